@@ -9,7 +9,9 @@
 //   per message at 100,000 against at 1,000, printed beside the same for toJson, measured in the same loop
 //   (goal: the encoder grows within 1.2x of what toJson grows);
 // - redacting 1 MB of tool text, one line that looks like credentials almost everywhere, against 64 times
-//   16 KB of the same (goal: within 1.5x, the redaction's patterns read a long line once).
+//   16 KB of the same (goal: within 1.5x, the redaction's patterns read a long line once); the same for a line
+//   of names that almost say secret, tokens that almost have a known format and commands that almost take a
+//   password, some of them one long word.
 
 #include "connections/toolpresentation.h"
 #include "conversation/conversationmodel.h"
@@ -275,12 +277,33 @@ QString nearMisses(qsizetype size)
     return text;
 }
 
+// Names, tokens and commands one step from what the redaction hides: a name's words are read from its start
+// to its end, a token's body to its length, a command's words to its option, each once. Some run on without
+// a space for a long way, as a blob of base64 does.
+QString nearMissNames(qsizetype size)
+{
+    const QString chunk = QStringLiteral(
+        "tokens=12 monkey=bananas12 author=Lovelace partition_key=customer_id AccessKeyId=ASIAJEXAMPLE "
+        "password_reset_url=x client-certificate-data: LS0t proxy_bypass=on \"token_type\": \"bearer\" "
+        "<passwords> ;theme=dark; X-Amz-SignedHeaders=host The key: pass: --password-stdin -storepassx "
+        "sk_live_short xoxb-1 AIza12 ya29.x npm_abc sk-learn-style hvs.x eyJabc SG.x dapi12 "
+        "redis-cli ping sshpass -f file zip -r a.zip 7z x a.7z mongosh --quiet ldapsearch -x sqlcmd -S db "
+        "data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNkYPhfDwAChwGA"
+        "secret_secret_secret_secret_secret_secret_secret_secret_secret_secret_secret_secret_secretx/"
+        "tokentokentokentokentokentokentokentokentokentokentokentokentokentokentokentokentokenx ");
+    QString text;
+    while (text.size() < size)
+        text += chunk;
+    text.truncate(size);
+    return text;
+}
+
 // Redacting 1 MB of such text against 64 times 16 KB of it: a straight line keeps the two equal. A pattern
 // the engine gives up on hides the whole text fast, so such a call counts as missed, not as quick.
-void redactLinearity(benchmark::State &state)
+void redactLinearityOf(benchmark::State &state, QString (*text)(qsizetype))
 {
-    const QString large = nearMisses(1 << 20);
-    const QString small = nearMisses(1 << 14);
+    const QString large = text(1 << 20);
+    const QString small = text(1 << 14);
     int missed = 0;
     const auto redact = [&missed](const QString &text) {
         const QString shown = Redactor::redact(text);
@@ -298,7 +321,18 @@ void redactLinearity(benchmark::State &state)
     state.counters["ratio"] = ns[0] / ns[1];
     state.counters["missed"] = missed;
 }
+
+void redactLinearity(benchmark::State &state)
+{
+    redactLinearityOf(state, nearMisses);
+}
 BENCHMARK(redactLinearity)->Iterations(5)->Repetitions(5);
+
+void redactNamesLinearity(benchmark::State &state)
+{
+    redactLinearityOf(state, nearMissNames);
+}
+BENCHMARK(redactNamesLinearity)->Iterations(5)->Repetitions(5);
 
 void applySnapshot(benchmark::State &state)
 {
@@ -333,6 +367,7 @@ int main(int argc, char **argv)
     reporter.printRatio("applyDelta", "a delta applied at 10,000 rows / at 10 rows", 1.2);
     reporter.printRatio("encodeMessages", "encode 1,000 messages / QJsonDocument::toJson", 2.0);
     reporter.printRatio("redactLinearity", "redact 1 MB of tool text / 64 x 16 KB", 1.5);
+    reporter.printRatio("redactNamesLinearity", "redact 1 MB of near-secret names / 64 x 16 KB", 1.5);
     // The encoder's line beside toJson's, from the same loop: the judged figure is their quotient.
     double encoding, encodingLow, encodingHigh, json, jsonLow, jsonHigh, growth, growthLow, growthHigh;
     double encodingMany, encodingFew, jsonMany, jsonFew, low, high;

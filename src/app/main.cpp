@@ -4,6 +4,7 @@
 #include "app/instancechannel.h"
 #include "connections/toolpresentation.h"
 #include "core/logging.h"
+#include "main/windowwatch.h"
 #include "theme/svgicon.h"
 #include "theme/typescale.h"
 
@@ -174,6 +175,8 @@ int main(int argc, char *argv[])
             },
             Qt::DirectConnection);
     }
+    // The app ends with its window, however it goes, and hands no later launch to a process without it.
+    const kov::WindowWatch windowWatch(quickWindow, &instances, [] { QCoreApplication::quit(); });
     // A later launch or a browser sign-in coming back brings the window to the front.
     QObject::connect(&instances, &kov::InstanceChannel::activationRequested, quickWindow, [quickWindow] {
         if (quickWindow->windowStates() & Qt::WindowMinimized)

@@ -71,26 +71,37 @@ private slots:
         QVERIFY2(QmlProblems::list().isEmpty(), qPrintable(QmlProblems::list().join(u'\n')));
     }
 
-    // The heading's state goes under the heading on a narrow card: beside it, "Waiting for your approval" took
-    // half the row and squeezed the heading into five lines. Where there is room the two stay side by side.
+    // The heading's state goes under the heading when the heading would not fit on one line beside it: beside
+    // it, "Waiting for your approval" took half the row and squeezed the heading into five lines, and a short
+    // state of a finished card ("Rejected") left the heading three lines and split its repository's name. Where
+    // there is room the two stay side by side.
     void anApprovalCardsStateGoesUnderItsHeadingWhenNarrow_data()
     {
         QTest::addColumn<qreal>("width");
+        QTest::addColumn<ApprovalStatus>("status");
         QTest::addColumn<bool>("under");
-        QTest::newRow("the conversation's least width")
-            << Theme::conversationMinWidth() - 2 * Theme::spacingLarge() << true;
-        QTest::newRow("the conversation's column") << ConversationScreen::columnWidth() << false;
+        const qreal least = Theme::conversationMinWidth() - 2 * Theme::spacingLarge();
+        // The conversation of a 640 pixel window, beside the sidebar.
+        const qreal narrowWindow = 640 - Theme::sidebarWidth() - 2 * Theme::spacingLarge();
+        const qreal column = ConversationScreen::columnWidth();
+        QTest::newRow("waiting, the conversation's least width") << least << ApprovalStatus::pending << true;
+        QTest::newRow("waiting, the conversation's column") << column << ApprovalStatus::pending << false;
+        QTest::newRow("rejected, the conversation's least width") << least << ApprovalStatus::rejected << true;
+        QTest::newRow("rejected, a 640 pixel window") << narrowWindow << ApprovalStatus::rejected << true;
+        QTest::newRow("rejected, the conversation's column") << column << ApprovalStatus::rejected << false;
+        QTest::newRow("expired, a 640 pixel window") << narrowWindow << ApprovalStatus::expired << true;
     }
 
     void anApprovalCardsStateGoesUnderItsHeadingWhenNarrow()
     {
         QFETCH(qreal, width);
+        QFETCH(ApprovalStatus, status);
         QFETCH(bool, under);
 
-        Card c(issue());
+        Card c(issue(1, status));
         ApprovalCardOnScreen shown(c.approvals.get(), u"apr_1"_s, width);
         QVERIFY2(shown.card, qPrintable(shown.error));
-        shown.card->setProperty("askerName", u"Scout"_s);
+        shown.card->setProperty("askerName", u"Research Assistant"_s);
         QVERIFY(QTest::qWaitForWindowExposed(&shown.window));
         shown.window.grabWindow();
         QQuickItem *heading = named(shown.card, u"approvalHeader"_s);

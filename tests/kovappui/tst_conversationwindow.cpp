@@ -90,6 +90,16 @@ QString frame(qint64 sequence, const QString &type, const QJsonObject &payload)
                                    {u"payload"_s, payload}}));
 }
 
+// The service's note that a Kov's unread count moved: a control event, with neither sequence nor run.
+QString unreadNote(const QString &kovId, const QString &conversationId, qint64 unread, qint64 lastSequence)
+{
+    return QString::fromUtf8(json({{u"type"_s, u"kov.unread"_s},
+                                   {u"payload"_s, QJsonObject{{u"kovId"_s, kovId},
+                                                              {u"conversationId"_s, conversationId},
+                                                              {u"unreadCount"_s, unread},
+                                                              {u"lastMessageSequence"_s, lastSequence}}}}));
+}
+
 void type(QWindow *window, const QString &text)
 {
     for (const QChar character : text)
@@ -122,6 +132,7 @@ private slots:
     void cleanupTestCase() { kov::test::QmlProblems::uninstall(); }
 
     void sendStreamQueueWithdrawStop();
+    void aReplyFinishedAwayMarksItsKov();
 };
 
 void TestConversationWindow::sendStreamQueueWithdrawStop()
@@ -257,6 +268,112 @@ void TestConversationWindow::sendStreamQueueWithdrawStop()
 
     // The app's end cancels what its models wait for; those frames are freed once the event loop turns,
     // while the network and the socket they hold are still there.
+    shown.reset();
+    Theme::provideInstance(nullptr);
+    app.reset();
+    kov::test::drainEventLoop();
+}
+
+// A message sent to one Kov, then another Kov opened while the reply is on its way: the reply ends where the
+// user does not look, and the first Kov's row in the sidebar is marked unread at once, as the service says.
+// The first conversation's stream, which alone carries that note, then closes.
+void TestConversationWindow::aReplyFinishedAwayMarksItsKov()
+{
+    LoopbackPeer peer;
+    WebSocketPeer socket;
+    peer.enqueue(LoopbackPeer::Answer::json(200, kov::test::fixtureBytes(u"records/me.json"_s)));   // launch check
+    peer.enqueue(LoopbackPeer::Answer::json(200, kov::test::fixtureBytes(u"records/kovs.json"_s))); // the list
+    peer.enqueue(LoopbackPeer::Answer::json(200, R"({"approvals":[]})"));                           // approvals
+    const auto emptySnapshot = [](const QString &conversationId, const QString &kovId) {
+        return QJsonObject{{u"conversation"_s, QJsonObject{{u"id"_s, conversationId}, {u"kovId"_s, kovId}}},
+                           {u"lastSequence"_s, 0},
+                           {u"queued"_s, QJsonArray()},
+                           {u"pendingSteers"_s, QJsonArray()},
+                           {u"recentMessages"_s, QJsonArray()}};
+    };
+    peer.setRouter([&](const LoopbackPeer::Request &request) -> std::optional<LoopbackPeer::Answer> {
+        const QByteArray path = request.path;
+        if (path == "/v1/conversations/conv_1/snapshot")
+            return LoopbackPeer::Answer::json(200, json(emptySnapshot(u"conv_1"_s, u"kov_1"_s)));
+        if (path == "/v1/conversations/conv_2/snapshot")
+            return LoopbackPeer::Answer::json(200, json(emptySnapshot(u"conv_2"_s, u"kov_2"_s)));
+        if (path == "/v1/conversations/conv_1/submissions") {
+            const QJsonObject body = QJsonDocument::fromJson(request.body).object();
+            return LoopbackPeer::Answer::json(
+                200, json({{u"operationId"_s, body.value(u"operationId"_s)},
+                           {u"submissionId"_s, u"sub_1"_s},
+                           {u"status"_s, u"running"_s},
+                           {u"runId"_s, u"run_1"_s},
+                           {u"message"_s, messageJSON(u"u1"_s, 1, u"user"_s, u"Say hello"_s, u"complete"_s)}}));
+        }
+        if (path == "/v1/runs/run_1")
+            return LoopbackPeer::Answer::json(200, json(runJSON(u"running"_s)));
+        if (path.startsWith("/v1/skills") || path.endsWith("/skills") || path.endsWith("/connections"))
+            return LoopbackPeer::Answer::json(404, R"({"error":{"code":"not_found","message":"Not found"}})");
+        return std::nullopt;
+    });
+
+    QTemporaryDir folder;
+    QNetworkAccessManager network;
+    const auto sessions = std::make_shared<InMemorySessionStore>(StoredSession{u"tok_abc"_s, u"user_1"_s, u"ws_1"_s});
+    AppModel::Services services =
+        kov::test::loopbackServices(peer.url(), &network, sessions, folder.filePath(u"downloads"_s));
+    services.events = std::make_shared<EventStream>(socket.httpURL(), std::make_shared<QtWebSocketConnector>(),
+                                                    [sessions] { return storedToken(sessions); });
+    auto app = std::make_unique<AppModel>(std::move(services));
+
+    Theme theme(nullptr);
+    Theme::provideInstance(&theme);
+    auto shown = std::make_unique<kov::test::RootWindow>(app.get());
+    QVERIFY2(shown->root, qPrintable(shown->error));
+    QVERIFY(QTest::qWaitForWindowActive(&shown->window));
+    QQuickWindow &window = shown->window;
+    QQuickItem *content = shown->content();
+    QTRY_VERIFY(isShown(content, u"mainView"_s));
+    auto *model =
+        qobject_cast<QQuickItem *>(named(content, u"mainView"_s))->property("window").value<MainWindowModel *>();
+    QTRY_COMPARE(model->sidebar()->activeCount(), 2);
+
+    // "One" opened from its row, and a message sent with Return: the reply is on its way.
+    QTRY_VERIFY(named(content, u"kovRow_kov_1"_s));
+    kov::test::click(&window, named(content, u"kovRow_kov_1"_s));
+    QCOMPARE(model->sidebar()->selectedKovId(), u"kov_1"_s);
+    const QByteArray firstStream = "/v1/conversations/conv_1/events";
+    QTRY_VERIFY(socket.socket(firstStream));
+    ConversationModel *first = app->session()->kovs()->conversation(*app->session()->kovList()->kov(u"kov_1"_s));
+    QTRY_VERIFY(first->connection() == ConnectionState::connected);
+    QTRY_VERIFY(named(content, u"composerTextBox"_s)->property("editor").value<QQuickItem *>()->hasActiveFocus());
+    type(&window, u"Say hello"_s);
+    QTest::keyClick(&window, Qt::Key_Return);
+    QTRY_COMPARE(first->store()->activeRunId(), std::optional<QString>(u"run_1"_s));
+
+    // "Two" opened meanwhile.
+    kov::test::click(&window, named(content, u"kovRow_kov_2"_s));
+    QCOMPARE(model->sidebar()->selectedKovId(), u"kov_2"_s);
+    QTRY_VERIFY(socket.socket("/v1/conversations/conv_2/events"));
+    QQuickItem *oneRow = named(content, u"kovRow_kov_1"_s);
+    QCOMPARE(oneRow->property("unreadCount").toInt(), 0);
+
+    // The reply ends on the first Kov's stream, and the service notes it unread there.
+    QWebSocket *stream = socket.socket(firstStream);
+    QVERIFY2(stream, "the first Kov's stream closed while its reply was on its way");
+    stream->sendTextMessage(
+        frame(1, u"message.created"_s, messageJSON(u"u1"_s, 1, u"user"_s, u"Say hello"_s, u"complete"_s)));
+    stream->sendTextMessage(
+        frame(2, u"message.created"_s, messageJSON(u"a1"_s, 2, u"assistant"_s, u"Hello."_s, u"streaming"_s)));
+    stream->sendTextMessage(
+        frame(3, u"message.completed"_s, messageJSON(u"a1"_s, 2, u"assistant"_s, u"Hello."_s, u"complete"_s)));
+    stream->sendTextMessage(frame(4, u"run.updated"_s, runJSON(u"completed"_s)));
+    stream->sendTextMessage(unreadNote(u"kov_1"_s, u"conv_1"_s, 1, 2));
+    QTRY_COMPARE(oneRow->property("unreadCount").toInt(), 1);
+    QVERIFY(named(oneRow, u"unreadBadge"_s)->isVisible());
+    QCOMPARE(model->sidebar()->selectedKovId(), u"kov_2"_s);
+    // Nothing more is on its way: that stream closes, the shown Kov's stays.
+    QTRY_VERIFY(!socket.socket(firstStream));
+    QVERIFY(!first->isListening());
+    QVERIFY(socket.socket("/v1/conversations/conv_2/events"));
+    QCOMPARE(kov::test::QmlProblems::list(), QStringList());
+
     shown.reset();
     Theme::provideInstance(nullptr);
     app.reset();

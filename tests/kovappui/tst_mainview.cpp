@@ -6,6 +6,7 @@
 #include "asynctest.h"
 #include "main/accountpanelentries.h"
 #include "main/koveditorflow.h"
+#include "main/koveditorpresentation.h"
 #include "main/mainwindowmodel.h"
 #include "quicktest.h"
 #include "scenerenderer.h"
@@ -60,6 +61,8 @@ private Q_SLOTS:
     void returnPressesAFocusedButton_data();
     void returnPressesAFocusedButton();
     void tabReachesTheModelChoicesAndCancel();
+    void theInstructionsPlaceholderShowsWhole_data();
+    void theInstructionsPlaceholderShowsWhole();
     void menusTakeTheArrowKeys();
     void aMenuOpenedFromTheKeyboardHighlightsItsFirstEntry_data();
     void aMenuOpenedFromTheKeyboardHighlightsItsFirstEntry();
@@ -485,6 +488,59 @@ void TestMainView::tabReachesTheModelChoicesAndCancel()
         QVERIFY(cancel);
         QVERIFY(!instructions->property("text").toString().contains(u'\t'));
     });
+}
+
+void TestMainView::theInstructionsPlaceholderShowsWhole_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("full width") << QSize(1100, 720);
+    QTest::newRow("640 px") << QSize(640, 720);
+}
+
+// A new Kov's instructions, once emptied, show their example whole, over as many lines as the field's width
+// takes, inside the field's frame: never cut with an ellipsis.
+void TestMainView::theInstructionsPlaceholderShowsWhole()
+{
+    QFETCH(QSize, size);
+    inScene(
+        u"main-editor-create"_s,
+        [](QQuickItem *root) {
+            QQuickWindow *window = root->window();
+            QVERIFY(activate(window));
+            QQuickItem *field = named(root, u"instructionsField"_s);
+            QTRY_VERIFY(field && field->isVisible());
+            field->forceActiveFocus(Qt::TabFocusReason);
+            QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(window, Qt::Key_Backspace);
+            QTRY_COMPARE(field->property("length").toInt(), 0);
+            QQuickItem *frame = field->parentItem();
+            while (frame && !QString::fromLatin1(frame->metaObject()->className()).startsWith(u"WorkbenchEditor"_s))
+                frame = frame->parentItem();
+            QVERIFY(frame);
+            QList<QQuickItem *> shown;
+            QList<QQuickItem *> items{frame};
+            while (!items.isEmpty()) {
+                QQuickItem *item = items.takeFirst();
+                items.append(item->childItems());
+                if (item->isVisible() && item->inherits("QQuickText") &&
+                    item->property("text").toString() == KovEditorPresentation::instructionsPlaceholder())
+                    shown.append(item);
+            }
+            QCOMPARE(shown.size(), 1);
+            QQuickItem *placeholder = shown.constFirst();
+            QVERIFY2(!placeholder->property("truncated").toBool(), "the example is cut");
+            const QRectF drawn =
+                placeholder->mapRectToItem(frame, QRectF(0, 0, placeholder->property("contentWidth").toReal(),
+                                                         placeholder->property("contentHeight").toReal()));
+            QVERIFY2(QRectF(0, 0, frame->width(), frame->height()).contains(drawn),
+                     qPrintable(u"the example stands at %1, %2 to %3, %4 in a frame of %5 by %6"_s.arg(drawn.left())
+                                    .arg(drawn.top())
+                                    .arg(drawn.right())
+                                    .arg(drawn.bottom())
+                                    .arg(frame->width())
+                                    .arg(frame->height())));
+        },
+        size);
 }
 
 // A menu opened with the mouse takes the arrow keys; a choice that opens nothing leaves the keyboard on

@@ -419,6 +419,48 @@ private Q_SLOTS:
         QVERIFY(!named(view->content(), u"kovMcpSections"_s)->isVisible());
         QVERIFY2(kov::test::QmlProblems::list().isEmpty(), qPrintable(kov::test::QmlProblems::list().join(u'\n')));
     }
+
+    // A server of the directory's lists shows its name whatever it offers, also at the narrowest window: the
+    // note of one that cannot be connected now wraps beside its Connect instead of taking the name's room.
+    void directoryRowsShowTheirNames_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<DirectoryHealth>("health");
+        QTest::newRow("full width, degraded") << QSize(1240, 760) << DirectoryHealth::degraded;
+        QTest::newRow("640 px, degraded") << QSize(640, 760) << DirectoryHealth::degraded;
+        QTest::newRow("640 px, connectable") << QSize(640, 760) << DirectoryHealth::ok;
+    }
+    void directoryRowsShowTheirNames()
+    {
+        QFETCH(QSize, size);
+        QFETCH(DirectoryHealth, health);
+        const Kov scout = kov::test::kovRecord(u"kov_1"_s, u"Scout"_s);
+        kov::test::SignedInWindow w;
+        w.open({scout});
+        if (QTest::currentTestFailed())
+            return;
+        w.view->resize(size);
+        DirectoryServer payments = entry(u"payments"_s, u"Payments"_s);
+        payments.featured = false;
+        payments.category = DirectoryCategory::payments;
+        payments.description = u"Look up payments and customers."_s;
+        payments.health = health;
+        w.app.api->answer(u"connections"_s, QList<Connection>());
+        w.app.api->answer(u"mcpDirectory"_s, McpDirectory{{payments}, true});
+        w.app.api->answer(u"mcpConnections"_s, QList<McpConnection>());
+        w.panels->push(InspectorPanel::make(InspectorPanel::Kind::McpConnections));
+        QTRY_VERIFY(named(w.view->content(), u"mcpDirectoryRow"_s));
+        QQuickItem *row = named(w.view->content(), u"mcpDirectoryRow"_s);
+        QTRY_VERIFY(row->isVisible());
+        w.view->window.grabWindow();
+        QQuickItem *name = kov::test::showing(row, u"Payments"_s);
+        QVERIFY(name);
+        QVERIFY2(!name->property("truncated").toBool(),
+                 qPrintable(u"the name is cut to %1 of its %2 pixels"_s.arg(name->width()).arg(name->implicitWidth())));
+        QQuickItem *note = named(row, u"unavailableNote"_s);
+        QCOMPARE(note && note->isVisible(), health == DirectoryHealth::degraded);
+        QVERIFY2(kov::test::QmlProblems::list().isEmpty(), qPrintable(kov::test::QmlProblems::list().join(u'\n')));
+    }
 };
 
 } // namespace kov::tst_mcpwindow

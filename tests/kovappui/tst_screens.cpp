@@ -2,10 +2,13 @@
 #include "scenes.h"
 #include "testmain.h"
 
+#include <QColor>
 #include <QDirIterator>
 #include <QQmlContext>
 #include <QQuickItem>
 #include <QTest>
+
+#include <utility>
 
 namespace kov::fixtures::tst_screens {
 
@@ -48,6 +51,43 @@ QStringList markupReadingTexts(QQuickItem *root)
 QStringList guessingTexts(QQuickItem *root)
 {
     return textsReading(root, [](int format) { return format == 2; }); // Text.AutoText
+}
+
+// The form controls below `root` that the style draws in the palette's colours (a choice box, a number box,
+// its step buttons) and that show light on the dark canvas or dark text on it: the desktop's palette is light
+// whatever the appearance.
+QStringList controlsDrawnLight(QQuickItem *root)
+{
+    const auto light = [](const QVariant &color) { return color.value<QColor>().lightnessF() > 0.5; };
+    const auto fill = [](const QVariant &item) {
+        auto *drawn = item.value<QQuickItem *>();
+        return drawn && drawn->isVisible() && drawn->inherits("QQuickRectangle") ? drawn->property("color")
+                                                                                 : QVariant();
+    };
+    QStringList found;
+    QList<QQuickItem *> items{root};
+    while (!items.isEmpty()) {
+        QQuickItem *item = items.takeLast();
+        items.append(item->childItems());
+        if (!item->isVisible() || !(item->inherits("QQuickComboBox") || item->inherits("QQuickSpinBox")))
+            continue;
+        const QString name = item->property("displayText").toString();
+        QList<std::pair<QString, QVariant>> fills{{u"its fill"_s, fill(item->property("background"))}};
+        if (item->inherits("QQuickSpinBox"))
+            for (const char *button : {"up", "down"})
+                if (auto *stepper = item->property(button).value<QObject *>())
+                    fills.append({QString::fromLatin1(button) + u" button"_s, fill(stepper->property("indicator"))});
+        for (const auto &[part, color] : fills)
+            if (color.isValid() && light(color))
+                found.append(u"%1 \"%2\": %3 %4"_s.arg(QString::fromLatin1(item->metaObject()->className()), name, part,
+                                                       color.value<QColor>().name()));
+        const auto *content = item->property("contentItem").value<QQuickItem *>();
+        const QVariant text = content ? content->property("color") : QVariant();
+        if (text.isValid() && !light(text))
+            found.append(u"%1 \"%2\": its text %3"_s.arg(QString::fromLatin1(item->metaObject()->className()), name,
+                                                         text.value<QColor>().name()));
+    }
+    return found;
 }
 
 } // namespace
@@ -117,12 +157,17 @@ void TestScreens::scenesRender()
     QFETCH(Appearance, appearance);
 
     QStringList guessing;
-    const RenderResult result = m_renderer.render(scene.source, scene.size, appearance, {},
-                                                  [&](QQuickItem *root) { guessing = guessingTexts(root); });
+    QStringList light;
+    const RenderResult result = m_renderer.render(scene.source, scene.size, appearance, {}, [&](QQuickItem *root) {
+        guessing = guessingTexts(root);
+        if (appearance == Appearance::dark)
+            light = controlsDrawnLight(root);
+    });
     QVERIFY2(result.ok(), qPrintable(result.problems.join(u'\n')));
     QCOMPARE(result.image.size(), scene.size);
     QVERIFY2(SceneRenderer::hasContent(result.image), "the scene drew a single colour");
     QVERIFY2(guessing.isEmpty(), qPrintable(u"texts that guess their format: "_s + guessing.join(u", "_s)));
+    QVERIFY2(light.isEmpty(), qPrintable(u"controls drawn light in dark: "_s + light.join(u", "_s)));
 }
 
 void TestScreens::appearanceReachesTheScreen()

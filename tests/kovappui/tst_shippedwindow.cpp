@@ -2,6 +2,7 @@
 
 #include "app/accountsession.h"
 #include "app/appmodel.h"
+#include "app/instancechannel.h"
 #include "app/koveditormodel.h"
 #include "app/kovlistmodel.h"
 #include "connections/approvalsmodel.h"
@@ -10,8 +11,10 @@
 #include "main/koveditorflow.h"
 #include "main/mainwindowmodel.h"
 #include "main/sidebarmodel.h"
+#include "main/windowwatch.h"
 #include "quicktest.h"
 #include "records/queue.h"
+#include "shell/inspectorpanel.h"
 #include "shell/panelrouter.h"
 #include "shippedwindow.h"
 #include "storage/accountcache.h"
@@ -21,14 +24,17 @@
 #include "../kovkit/conversation/conversationfixture.h"
 #include "testmain.h"
 
+#include <QAbstractEventDispatcher>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <tuple>
 #include <utility>
@@ -79,6 +85,24 @@ Approval pendingApproval(const QString &id, const QString &kovId)
     return approval;
 }
 
+// What the X server says when a window is destroyed (DestroyNotify, as XCB hands it to the native event
+// filters): the event's type, then at byte 8 the window's id. `sent` marks one another client sent.
+void destroyedNote(WId window, bool sent = false)
+{
+    QByteArray event(32, '\0');
+    event[0] = char(sent ? 17 | 0x80 : 17);
+    const quint32 id = quint32(window);
+    std::memcpy(event.data() + 8, &id, sizeof id);
+    qintptr result = 0;
+    QAbstractEventDispatcher::instance()->filterNativeEvent("xcb_generic_event_t", event.data(), &result);
+}
+
+// How the user leaves a Kov's panel shown over an account panel.
+enum class Leave { back, newGroup, anotherKov };
+
+// What happens to the shown window.
+enum class Fate { destroyedFromOutside, closed, otherWindowDestroyed, destroyNoteSentByAClient, minimised };
+
 // Where the keys are when the user quits.
 enum class Keys { composer, sidebar, settingsPanel, kovEditor, replyText };
 // How the user quits.
@@ -101,6 +125,10 @@ private slots:
     void quitsWhereverTheKeysAre_data();
     void quitsWhereverTheKeysAre();
     void aRowOpensTheKovItShowsAfterASave();
+    void endsWithItsWindow_data();
+    void endsWithItsWindow();
+    void aPanelsTitleStandsWhereItsBackIsNot_data();
+    void aPanelsTitleStandsWhereItsBackIsNot();
 };
 
 void TestShippedWindow::quitsWhereverTheKeysAre_data()
@@ -249,6 +277,118 @@ void TestShippedWindow::aRowOpensTheKovItShowsAfterASave()
         test::click(w.window, drawn);
         QCOMPARE(w.model->sidebar()->selectedKovId(), kov.id);
     }
+    QVERIFY2(kov::test::QmlProblems::list().isEmpty(), qPrintable(kov::test::QmlProblems::list().join(u'\n')));
+}
+
+void TestShippedWindow::endsWithItsWindow_data()
+{
+    QTest::addColumn<Fate>("fate");
+    QTest::addColumn<bool>("gone");
+    QTest::newRow("destroyed from outside") << Fate::destroyedFromOutside << true;
+    QTest::newRow("closed") << Fate::closed << true;
+    QTest::newRow("another window destroyed") << Fate::otherWindowDestroyed << false;
+    QTest::newRow("a client's made-up note") << Fate::destroyNoteSentByAClient << false;
+    QTest::newRow("minimised") << Fate::minimised << false;
+}
+
+// The app ends with its window, also one destroyed from outside (`xdotool windowclose`), of which Qt hears
+// only through the X server's note; and a later launch is handed to the running app only while its window
+// is there, so that it never ends showing nothing.
+void TestShippedWindow::endsWithItsWindow()
+{
+    QFETCH(Fate, fate);
+    QFETCH(bool, gone);
+
+    QTemporaryDir runtime;
+    QVERIFY(runtime.isValid());
+    const QString socket = runtime.filePath(u"kovs.socket"_s);
+    ShippedWindow w;
+    w.app.api->answer(u"snapshot"_s, Snapshot{});
+    w.open({test::kovRecord(u"kov_1"_s, u"Scout"_s)});
+    if (QTest::currentTestFailed())
+        return;
+    // As main.cpp has it: the channel listens before the window is made, the watch starts with the window.
+    InstanceChannel instances(socket);
+    QVERIFY(instances.listen());
+    int quits = 0;
+    const WindowWatch watch(w.window, &instances, [&quits] { ++quits; });
+    QSignalSpy activations(&instances, &InstanceChannel::activationRequested);
+
+    switch (fate) {
+    case Fate::destroyedFromOutside: destroyedNote(w.window->winId()); break;
+    case Fate::closed: w.window->close(); break;
+    case Fate::otherWindowDestroyed: destroyedNote(w.window->winId() + 1); break;
+    case Fate::destroyNoteSentByAClient: destroyedNote(w.window->winId(), true); break;
+    case Fate::minimised: w.window->showMinimized(); break;
+    }
+    QCoreApplication::processEvents();
+
+    QCOMPARE(quits, gone ? 1 : 0);
+    QCOMPARE(watch.isGone(), gone);
+    // A later launch: handed over while the window is there; otherwise it starts on its own.
+    InstanceChannel later(socket);
+    QCOMPARE(later.forwardToRunning({}), !gone);
+    if (gone) {
+        QVERIFY(later.listen());
+    } else {
+        QTRY_COMPARE(activations.size(), 1);
+    }
+    QCOMPARE(quits, gone ? 1 : 0);
+}
+
+void TestShippedWindow::aPanelsTitleStandsWhereItsBackIsNot_data()
+{
+    QTest::addColumn<Leave>("leave");
+    QTest::newRow("Back") << Leave::back;
+    QTest::newRow("New group") << Leave::newGroup;
+    QTest::newRow("another Kov") << Leave::anotherKov;
+}
+
+// A panel left as the top one when a Kov's panel over it goes has no Back, and its title stands where a panel
+// without Back has it: also when New group took the main area as the Kov's panel went, where the header kept
+// Back's room and the title stood some 60 pixels in.
+void TestShippedWindow::aPanelsTitleStandsWhereItsBackIsNot()
+{
+    QFETCH(Leave, leave);
+    ShippedWindow w;
+    w.app.api->answer(u"snapshot"_s, Snapshot{});
+    w.open({test::kovRecord(u"kov_1"_s, u"Scout"_s), test::kovRecord(u"kov_2"_s, u"Atlas"_s)});
+    if (QTest::currentTestFailed())
+        return;
+    QQuickItem *content = w.window->contentItem();
+    test::click(w.window, named(content, u"kovRow_kov_1"_s));
+    QTRY_COMPARE(w.model->sidebar()->selectedKovId(), u"kov_1"_s);
+    QQuickItem *host = named(content, u"panelHost"_s);
+    QQuickItem *back = named(host, u"panelBack"_s);
+    const auto titleLeft = [&w, host](const QString &title) {
+        w.window->grabWindow();
+        QQuickItem *shown = test::showing(host, title);
+        return shown ? shown->mapToItem(host, QPointF(0, 0)).x() : -1.0;
+    };
+    w.panels->push(InspectorPanel::make(InspectorPanel::Kind::Activity));
+    QTRY_VERIFY(host->isVisible());
+    const QString activity = w.panels->currentTitle();
+    const qreal alone = titleLeft(activity);
+    QVERIFY(alone > 0);
+    w.panels->push(InspectorPanel::make(InspectorPanel::Kind::Routines, {.kovId = u"kov_1"_s}));
+    QTRY_VERIFY(back->isVisible());
+    QVERIFY(titleLeft(w.panels->currentTitle()) > alone);
+
+    switch (leave) {
+    case Leave::back: test::click(w.window, back); break;
+    case Leave::newGroup: {
+        QMetaObject::invokeMethod(named(content, u"mainView"_s), "openCreateMenu");
+        QQuickItem *entry = nullptr;
+        QTRY_VERIFY((entry = named(content, u"newGroupEntry"_s)) && entry->isVisible());
+        QMetaObject::invokeMethod(entry, "triggered");
+        QTRY_VERIFY(named(content, u"newGroupView"_s));
+        break;
+    }
+    case Leave::anotherKov: test::click(w.window, named(content, u"kovRow_kov_2"_s)); break;
+    }
+    QTRY_COMPARE(w.panels->currentTitle(), activity);
+    QVERIFY(!back->isVisible());
+    QCOMPARE(titleLeft(activity), alone);
     QVERIFY2(kov::test::QmlProblems::list().isEmpty(), qPrintable(kov::test::QmlProblems::list().join(u'\n')));
 }
 

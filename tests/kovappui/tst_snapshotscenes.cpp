@@ -99,6 +99,8 @@ private Q_SLOTS:
     void composerTexts_data();
     void composerTexts();
     void workLogKinds();
+    void workLogScenesDrawTheLogWhole_data();
+    void workLogScenesDrawTheLogWhole();
     void stepRowsNameTheCatalogueModels();
     void runContextScenesNameTheCatalogueModels_data();
     void runContextScenesNameTheCatalogueModels();
@@ -308,7 +310,6 @@ void TestSnapshotScenes::scenesShowTheirTexts_data()
     QTest::newRow("the reply's models") << u"inspector-context-steps"_s << u"Qwen3 30B, Llama 3.3 70B"_s << true;
     QTest::newRow("the escalated step's first model")
         << u"inspector-context-steps"_s << u"First attempt: Qwen3 30B"_s << true;
-    QTest::newRow("the cited file by name") << u"worklog-finished"_s << u"plan.pdf"_s << true;
     QTest::newRow("a still reply offers no action") << u"conversation"_s << u"Why this reply?"_s << false;
     QTest::newRow("a still request offers no schedule") << u"worklog-running"_s << u"Schedule this"_s << false;
     QTest::newRow("the account's badge") << u"account-footer"_s << u"1"_s << true;
@@ -624,6 +625,67 @@ void TestSnapshotScenes::workLogKinds()
         QCOMPARE(citation.fileName, u"plan.pdf"_s);
     QCOMPARE(workLog(WorkLogKind::finished)->phase, WorkLog::Phase::finished);
     QCOMPARE(workLog(WorkLogKind::running)->phase, WorkLog::Phase::running);
+}
+
+void TestSnapshotScenes::workLogScenesDrawTheLogWhole_data()
+{
+    QTest::addColumn<QString>("scene");
+    QTest::addColumn<bool>("collapsed");
+    QTest::addColumn<QString>("step");
+    QTest::newRow("finished") << u"worklog-finished"_s << false << u"Read plan.pdf"_s;
+    QTest::newRow("running") << u"worklog-running"_s << false << u"Read plan.pdf"_s;
+    QTest::newRow("folded") << u"worklog-collapsed"_s << true << QString();
+}
+
+// Each work-log scene shows one log card, folded or not as the scene says, inside the picture from edge to edge;
+// the rows above it are whole or left out. An open log names the cited file.
+void TestSnapshotScenes::workLogScenesDrawTheLogWhole()
+{
+    QFETCH(QString, scene);
+    QFETCH(bool, collapsed);
+    QFETCH(QString, step);
+    const SnapshotScene snapshot = *snapshotScene(scene);
+    QList<QRectF> cards;
+    QList<bool> folded;
+    QList<QRectF> rows;
+    QStringList steps;
+    const RenderResult result =
+        SceneRenderer().load(snapshot.source, snapshot.size, Appearance::light, [&](QQuickItem *root) {
+            QList<QQuickItem *> items{root};
+            while (!items.isEmpty()) {
+                QQuickItem *item = items.takeFirst();
+                items.append(item->childItems());
+                if (!item->isVisible())
+                    continue;
+                const QString type = QString::fromLatin1(item->metaObject()->className());
+                const QRectF drawn = item->mapRectToItem(root, QRectF(0, 0, item->width(), item->height()));
+                if (type.startsWith(u"WorkLogCard_QML"_s) || type.startsWith(u"WorkLogBlock_QML"_s)) {
+                    cards.append(drawn);
+                    folded.append(item->property("collapsed").toBool());
+                } else if (type.startsWith(u"MessageBlock_QML"_s)) {
+                    rows.append(drawn);
+                } else if (item->inherits("QQuickTextEdit") && item->parentItem() &&
+                           QString::fromLatin1(item->parentItem()->metaObject()->className())
+                               .startsWith(u"StepLine_QML"_s)) {
+                    QString text;
+                    QMetaObject::invokeMethod(item, "getText", Q_RETURN_ARG(QString, text), Q_ARG(int, 0),
+                                              Q_ARG(int, item->property("length").toInt()));
+                    steps.append(text);
+                }
+            }
+        });
+    QVERIFY2(result.ok(), qPrintable(result.problems.join(u'\n')));
+    const QRectF picture(QPointF(0, 0), snapshot.size);
+    QCOMPARE(cards.size(), 1);
+    QVERIFY2(picture.contains(cards.constFirst()),
+             qPrintable(u"the card stands at %1 to %2 of %3"_s.arg(cards.constFirst().top())
+                            .arg(cards.constFirst().bottom())
+                            .arg(picture.height())));
+    QCOMPARE(folded.constFirst(), collapsed);
+    QVERIFY2(step.isEmpty() ? steps.isEmpty() : steps.contains(step), qPrintable(steps.join(u" | "_s)));
+    QVERIFY(!rows.isEmpty());
+    for (const QRectF &row : std::as_const(rows))
+        QVERIFY2(picture.contains(row), qPrintable(u"a row stands at %1 to %2"_s.arg(row.top()).arg(row.bottom())));
 }
 
 void TestSnapshotScenes::stepRowsNameTheCatalogueModels()

@@ -35,6 +35,11 @@ QByteArray deflated(const QByteArray &bytes)
     return compress(bytes, MAX_WBITS);
 }
 
+QByteArray rawDeflated(const QByteArray &bytes)
+{
+    return compress(bytes, -MAX_WBITS);
+}
+
 QByteArray sizeableJson()
 {
     QByteArray json = "{\"items\":[";

@@ -48,6 +48,14 @@ QUrl WebSocketPeer::wsURL(const QString &path) const
     return QUrl(u"ws://127.0.0.1:%1%2"_s.arg(port()).arg(path));
 }
 
+QWebSocket *WebSocketPeer::socket(QByteArrayView path) const
+{
+    for (auto at = m_sockets.crbegin(); at != m_sockets.crend(); ++at)
+        if (at->first == path)
+            return at->second;
+    return nullptr;
+}
+
 void WebSocketPeer::setMode(Mode mode, int refusalStatus)
 {
     m_mode = mode;
@@ -132,6 +140,7 @@ void WebSocketPeer::adopt(QWebSocket *socket)
     m_handshakes.append(handshake);
 
     m_socket = socket;
+    m_sockets.append({handshake.path, socket});
     m_closeCode.reset();
     m_closeReason.clear();
     m_clientGone = false;

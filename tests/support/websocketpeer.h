@@ -13,6 +13,7 @@
 #include <QWebSocketServer>
 
 #include <optional>
+#include <utility>
 
 namespace kov::test {
 
@@ -57,6 +58,8 @@ public:
     const QList<Handshake> &handshakes() const { return m_handshakes; }
     // The server side of the last accepted socket, while it is open.
     QWebSocket *socket() const { return m_socket; }
+    // The server side of the last socket accepted on `path` (as on the request line), while it is open.
+    QWebSocket *socket(QByteArrayView path) const;
     // How the client closed the last accepted socket, once it has.
     std::optional<QWebSocketProtocol::CloseCode> clientCloseCode() const { return m_closeCode; }
     QString clientCloseReason() const { return m_closeReason; }
@@ -79,6 +82,7 @@ private:
     bool m_closeAfter = false;
     QList<Handshake> m_handshakes;
     QPointer<QWebSocket> m_socket;
+    QList<std::pair<QByteArray, QPointer<QWebSocket>>> m_sockets; // by path, in the order accepted
     std::optional<QWebSocketProtocol::CloseCode> m_closeCode;
     QString m_closeReason;
     bool m_clientGone = false;

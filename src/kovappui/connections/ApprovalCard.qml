@@ -105,13 +105,14 @@ Rectangle {
             text: card.header.missingText.length > 0 ? card.header.missingText : card.header.loadingText
         }
 
-        // The heading with its state beside it; on a narrow card the state goes under the heading, which beside
-        // it would be squeezed into a tall column of a word or two a line.
+        // The heading with its state beside it; when the heading does not fit on one line beside the state, the
+        // state goes under it: beside it, a long state ("Waiting for your approval") squeezed the heading into a
+        // tall column of a word or two a line, and a short one left it three lines with a name split.
         GridLayout {
             id: headerRow
 
-            // The state beside the heading would take half the row or more.
-            readonly property bool stacked: 2 * phase.implicitWidth > width - shield.implicitWidth - 2 * columnSpacing
+            readonly property bool stacked: heading.implicitWidth > width - shield.implicitWidth - phase.implicitWidth
+                                            - 2 * columnSpacing
 
             visible: card.header.isKnown
             Layout.fillWidth: true
@@ -130,6 +131,8 @@ Rectangle {
             }
 
             BodyText {
+                id: heading
+
                 objectName: "approvalHeader"
                 Layout.row: 0
                 Layout.column: 1

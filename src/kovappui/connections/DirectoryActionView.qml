@@ -3,8 +3,8 @@ import QtQuick.Layouts
 import Kovs.Theme
 import Kovs.Connections
 
-// What a directory entry offers: Connect (with a spinner while its connect runs), "Connected", or a note
-// that the server cannot be connected now beside a Connect that cannot be used.
+// What a directory entry offers: Connect (with a spinner while its connect runs), "Connected", or, for a server
+// that cannot be connected now, a Connect that cannot be used; the card or row around it shows the note why.
 RowLayout {
     id: root
 
@@ -14,8 +14,6 @@ RowLayout {
     required property bool disabled
     required property string connectedText
     required property string connectHint
-    // Whether the note of a server that cannot be connected sits beside Connect; a narrow card shows it above.
-    property bool notesBeside: true
 
     signal connectClicked
 
@@ -26,18 +24,9 @@ RowLayout {
         size: Theme.spinnerSmall
     }
 
-    // Beside Connect only in a list row, where the action takes its own width: the note's whole line.
-    CaptionText {
-        objectName: "unavailableNote"
-        visible: root.notesBeside && root.entryState === DirectoryEntry.Unavailable
-        text: McpServerTexts.unavailableText
-        font.pointSize: Theme.footnoteSize
-        wrapMode: Text.WordWrap
-    }
-
     Item {
         readonly property bool fills: root.entryState === DirectoryEntry.Connectable
-                                      || (!root.notesBeside && root.entryState === DirectoryEntry.Unavailable)
+                                      || root.entryState === DirectoryEntry.Unavailable
 
         Layout.fillWidth: fills
         visible: fills

@@ -4,7 +4,8 @@ import Kovs.Theme
 import Kovs.Connections
 
 // A server of the directory's category lists: icon, name over a one-line description, and what the entry
-// offers.
+// offers. The note of a server that cannot be connected now stands under the description: beside its Connect
+// it took the name's room in a narrow panel, down to an ellipsis.
 RowLayout {
     id: root
 
@@ -58,6 +59,16 @@ RowLayout {
             font.pointSize: Theme.footnoteSize
             elide: Text.ElideRight
             wrapMode: Text.NoWrap
+        }
+
+        CaptionText {
+            objectName: "unavailableNote"
+            Layout.fillWidth: true
+            Layout.preferredWidth: 0
+            visible: root.entryState === DirectoryEntry.Unavailable
+            text: McpServerTexts.unavailableText
+            font.pointSize: Theme.footnoteSize
+            wrapMode: Text.WordWrap
         }
     }
 

@@ -93,7 +93,6 @@ Rectangle {
 
         DirectoryActionView {
             Layout.fillWidth: true
-            notesBeside: false
             name: root.name
             entryState: root.entryState
             busy: root.busy

@@ -286,8 +286,9 @@ void ConversationScreen::disappear()
         return;
     m_appeared = false;
     m_appearTasks.cancelAll();
+    // A reply on its way keeps the stream until its unread note marks the Kov in the sidebar.
     if (m_conversation)
-        m_conversation->stopListening();
+        m_conversation->stopListeningWhenIdle();
 }
 
 void ConversationScreen::announcementChanged()

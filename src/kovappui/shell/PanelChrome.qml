@@ -72,18 +72,20 @@ Rectangle {
         anchors.leftMargin: Theme.lineWidth
         spacing: 0
 
-        RowLayout {
+        // Placed by hand: a row layout that Back left while the main area was laid out again (New group taking
+        // its place beside the panel) went on keeping Back's room, and the title stood that far in.
+        Item {
             Layout.fillWidth: true
             Layout.preferredHeight: Theme.barHeight
-            Layout.leftMargin: root.canGoBack ? Theme.spacingCompact : Theme.spacing
-            Layout.rightMargin: Theme.spacingSmall
-            spacing: Theme.spacingTight
 
             Button {
                 id: backButton
 
                 objectName: "panelBack"
                 visible: root.canGoBack
+                anchors.left: parent.left
+                anchors.leftMargin: Theme.spacingCompact
+                anchors.verticalCenter: parent.verticalCenter
                 text: WindowPresentation.back
                 leftPadding: Theme.spacingCompact
                 rightPadding: Theme.spacingSmall
@@ -127,7 +129,11 @@ Rectangle {
             }
 
             HeadingText {
-                Layout.fillWidth: true
+                anchors.left: root.canGoBack ? backButton.right : parent.left
+                anchors.leftMargin: root.canGoBack ? Theme.spacingTight : Theme.spacing
+                anchors.right: closeButton.left
+                anchors.rightMargin: Theme.spacingTight
+                anchors.verticalCenter: parent.verticalCenter
                 text: root.title
             }
 
@@ -135,6 +141,9 @@ Rectangle {
                 id: closeButton
 
                 objectName: "panelClose"
+                anchors.right: parent.right
+                anchors.rightMargin: Theme.spacingSmall
+                anchors.verticalCenter: parent.verticalCenter
                 padding: Theme.spacingTight
                 Accessible.name: WindowPresentation.closePanel
                 Keys.onReturnPressed: closeButton.clicked()

@@ -15,7 +15,9 @@ Item {
     id: root
 
     property alias text: area.text
-    property alias placeholderText: area.placeholderText
+    // Shown while the editor is empty, wrapped over as many lines as it takes (the style's placeholder is one
+    // line, cut with an ellipsis at the frame's edge).
+    property string placeholderText
     property alias readOnly: area.readOnly
     property alias textArea: area
     // The height the frame keeps however short the text.
@@ -25,7 +27,7 @@ Item {
     signal edited(string text)
 
     implicitWidth: Theme.fieldWidth
-    implicitHeight: Math.max(minimumHeight, area.implicitHeight)
+    implicitHeight: Math.max(minimumHeight, area.implicitHeight, placeholder.implicitHeight + area.topPadding + area.bottomPadding)
     Layout.minimumHeight: root.minimumHeight
 
     Rectangle {
@@ -64,12 +66,12 @@ Item {
             textFormat: TextEdit.PlainText
             font.pointSize: Theme.bodySize
             color: Theme.text
-            placeholderTextColor: Theme.muted
             selectionColor: Qt.rgba(Theme.ember.r, Theme.ember.g, Theme.ember.b, 0.3)
             selectedTextColor: Theme.text
             padding: 6
             background: null
             Accessible.name: root.accessibleName
+            Accessible.description: root.placeholderText
             // Tab moves on to the next control of the form, as in every other field, instead of typing a tab.
             Keys.onTabPressed: event => {
                 const next = area.nextItemInFocusChain(true);
@@ -84,6 +86,20 @@ Item {
                 event.accepted = true;
             }
             onTextChanged: root.edited(text)
+
+            BodyText {
+                id: placeholder
+
+                objectName: "editorPlaceholder"
+                x: area.leftPadding
+                y: area.topPadding
+                width: area.width - area.leftPadding - area.rightPadding
+                visible: area.length === 0 && area.preeditText.length === 0
+                text: root.placeholderText
+                font: area.font
+                color: Theme.muted
+                Accessible.ignored: true
+            }
         }
     }
 }

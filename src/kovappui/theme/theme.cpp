@@ -2,6 +2,7 @@
 
 #include "icons.h"
 #include "portalappearance.h"
+#include "storage/appsettings.h"
 
 #include <QEvent>
 #include <QFontDatabase>
@@ -36,7 +37,9 @@ Theme *Theme::create(QQmlEngine *, QJSEngine *)
         return s_provided;
     }
     auto *theme = new Theme(nullptr);
-    theme->useSettings(new QSettings(theme));
+    QSettings *settings = appSettings().release();
+    settings->setParent(theme);
+    theme->useSettings(settings);
     theme->followDesktop();
     return theme;
 }

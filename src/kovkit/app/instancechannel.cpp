@@ -94,6 +94,16 @@ bool InstanceChannel::listen()
     return m_server->listen(m_serverName);
 }
 
+void InstanceChannel::close()
+{
+    if (!m_server)
+        return;
+    // Closing removes the socket's file; the connections already taken end with their reads.
+    m_server->close();
+    m_server->deleteLater();
+    m_server = nullptr;
+}
+
 bool InstanceChannel::isListening() const
 {
     return m_server && m_server->isListening();

@@ -55,6 +55,9 @@ public:
     // ended is replaced; one that still answers is not. False when it could not listen.
     bool listen();
     bool isListening() const;
+    // Stops listening, and the socket goes: a later launch then starts on its own. For an instance whose
+    // window has gone, which must not take a later launch's request.
+    void close();
     QString fullServerName() const; // the socket's path while listening
 
     // A URL for the running instance (its own start-up URL): emitted, or held until someone listens.

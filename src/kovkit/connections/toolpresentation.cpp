@@ -29,119 +29,204 @@ QString inside(QChar q)
 // hidden rather than less.
 QString quotedValue(QChar q, int least)
 {
-    return uR"(%1(?=%2{%3})%2*(?:%1|(?=[\r\n])|$))"_s.arg(QString(q), inside(q), QString::number(least));
+    return uR"(%1(?=%2{%3})%2*+(?:%1|(?=[\r\n])|$))"_s.arg(QString(q), inside(q), QString::number(least));
+}
+
+// Tokens of well-known formats, wherever they stand: each issuer gave its tokens a prefix so that they can be
+// found, and a body long enough that prose and identifiers do not take the shape. The GitHub and GitLab
+// prefixes are found inside words too; the others, shorter or more like words, only at a word's start.
+constexpr const char16_t *anywhereTokens[] = {
+    u"github_pat_[A-Za-z0-9_]{16,}",
+    u"gh[pousr]_[A-Za-z0-9]{16,}",
+    u"gl(?:pat|dt|rt|ptt|ft|imt|cbt|soat|oas|agent)-[A-Za-z0-9_-]{20,}(?:\\.[A-Za-z0-9_-]+)*",
+    u"hooks\\.slack\\.com/services/\\K[A-Za-z0-9]+/[A-Za-z0-9]+/[A-Za-z0-9]+",
+};
+constexpr const char16_t *wordTokens[] = {
+    u"(?:sk|rk)_(?:live|test)_[A-Za-z0-9]{16,}",                   // Stripe
+    u"whsec_[A-Za-z0-9]{24,}",                                     // Stripe webhooks
+    u"xox[a-z]-[A-Za-z0-9-]{10,}",                                 // Slack
+    u"xapp-[A-Za-z0-9-]{10,}",                                     // Slack apps
+    u"AIza[A-Za-z0-9_-]{35}",                                      // Google API keys
+    u"ya29\\.[A-Za-z0-9_-]{20,}",                                  // Google OAuth
+    u"npm_[A-Za-z0-9]{36}",                                        // npm
+    u"pypi-AgE[A-Za-z0-9_-]{50,}",                                 // PyPI
+    u"sk-(?=[A-Za-z0-9_-]{32})(?=[A-Za-z_-]*[0-9])[A-Za-z0-9_-]+", // OpenAI, Anthropic: never a slug's words
+    u"(?:hf|gsk|r8)_[A-Za-z0-9]{30,}",                             // Hugging Face, Groq, Replicate
+    u"(?:xai|pplx)-[A-Za-z0-9]{40,}",                              // xAI, Perplexity
+    u"SG\\.[A-Za-z0-9_-]{16,}\\.[A-Za-z0-9_-]{16,}",               // SendGrid
+    u"shp(?:at|ss|ca|pa)_[A-Fa-f0-9]{32}",                         // Shopify
+    u"do[opr]_v1_[a-f0-9]{64}",                                    // DigitalOcean
+    u"hv[sbr]\\.[A-Za-z0-9_-]{24,}",                               // HashiCorp Vault
+    u"lin_(?:api|oauth)_[A-Za-z0-9]{32,}",                         // Linear
+    u"dp\\.(?:pt|st|sa|ct|scim|audit)\\.[A-Za-z0-9]{40,}",         // Doppler
+    u"(?:sbp|sb_secret)_[A-Za-z0-9_-]{30,}",                       // Supabase
+    u"(?:glsa|glc)_[A-Za-z0-9_+/=]{32,}",                          // Grafana
+    u"sntr[ysu]_[A-Za-z0-9_+/=-]{30,}",                            // Sentry
+    u"PMAK-[a-f0-9]{24}-[a-f0-9]{34}",                             // Postman
+    u"dapi[a-f0-9]{32}",                                           // Databricks
+    u"sq0(?:atp|csp)-[A-Za-z0-9_-]{22,}",                          // Square
+    u"AGE-SECRET-KEY-1[0-9A-Z]{50,}",                              // age
+    u"(?:IQoJb3JpZ2luX2Vj|FwoGZXIvYXdz)[A-Za-z0-9+/=]{40,}",       // AWS session tokens
+    u"eyJ[A-Za-z0-9_-]+\\.[A-Za-z0-9_-]+\\.[A-Za-z0-9_-]*", // JSON web tokens: header and claims are JSON objects
+};
+
+// Commands that take a password by a short option of their own, and how the value follows the option.
+struct ShortOption
+{
+    const char16_t *command;
+    const char16_t *option;
+    const char16_t *joint; // how the value follows the option: glued, spaced (or after "="), or either
+};
+constexpr const char16_t *glued = u"";
+constexpr const char16_t *spaced = u"(?:\\h+|=)";
+constexpr const char16_t *either = u"(?:\\h+|=)?";
+constexpr ShortOption shortOptions[] = {
+    // MySQL's programs take it glued only: "-p" alone asks for it.
+    {u"mysql(?:dump|admin|import|show|check|slap|binlog)?|mariadb(?:-dump|-admin)?", u"-p", glued},
+    {u"(?:docker|podman|buildah|skopeo)\\h+login", u"-p", either},
+    {u"az\\h+login", u"-p", spaced},
+    {u"sshpass", u"-p", either},
+    {u"redis-cli", u"-a", spaced},
+    {u"mongo(?:sh|dump|restore|import|export)?", u"-p", either},
+    {u"sqlcmd|bcp", u"-P", spaced},
+    {u"ldap(?:search|add|modify|delete|whoami|passwd|compare|modrdn)", u"-w", spaced},
+    {u"zip|unzip", u"-P", spaced},
+    {u"7z[ar]?", u"-p", glued},
+};
+
+QString joined(const auto &items)
+{
+    QStringList list;
+    for (const char16_t *item : items)
+        list.append(QString::fromUtf16(item));
+    return list.join(u'|');
 }
 
 QList<QRegularExpression> compile()
 {
     // Unicode properties: a no-break space between "Bearer" and a token is white space too.
     const auto unicode = QRegularExpression::UseUnicodePropertiesOption;
-    // The key words whose value is a secret, wherever they end a name ("db_password", "GITHUB_TOKEN").
-    const QString keys =
-        u"(?:authorization|token|secret|password|client[_-]secret|x-api-key|api[_-]?key|private[_-]?key|passwd|"
-        u"passphrase|pwd)"_s;
-    // Words that name too much else ("the key is", "auth failed") to hide after: only as a whole key name in a
-    // key-value form, quoted or before "=", as the last word of a name ("secret_key"), as a YAML key or as an
-    // option.
-    const QString names = u"(?:key|auth)"_s;
-    // A value's run that stops before a quote closing it (a header quoted on a command line).
-    const QString run = uR"(\S+?(?=["']?(?:\s|$)))"_s;
-    const QString value = u"(?:%1|%2|\\S{5}%3)"_s.arg(quotedValue(u'"', 6), quotedValue(u'\'', 6), run);
+
+    // A name says its value is a secret by its last words, in any case and however its words are joined
+    // (db_password, clientSecret, X-Api-Key, spring.datasource.password). These words say so glued to the
+    // word before too (PGPASSWORD, _authToken, apikey); a key only with a word that says what it opens.
+    const QString said =
+        u"(?:password|passwd|passphrase|passcode|secret|token|credentials?|authorization|(?:store|key)pass|"
+        u"(?:api|access|private|secret|client|account|app|auth|admin|master|encryption|signing)[_-]?key)"_s;
+    // These say so only as a word of their own (db_pass, MYSQL_PWD, basicAuth, X-Amz-Signature): glued, they
+    // are other words (bypass, oauth).
+    const QString worded = u"(?:pass|pwd|auth|bearer|sig|signature)"_s;
+    // What may follow: the form the value is written in (client-key-data, SecretString, private_key_pem).
+    const QString tail = u"(?:[_-]?(?:data|value|string|base|b64|base64|pem|hex))?(?![\\w-])"_s;
+    // A word of its own starts after "_" or "-", or at a capital after a small letter or digit.
+    const QString wordStart = uR"((?:(?<=[_-])|(?-i:(?<=[a-z0-9])(?=[A-Z]))))"_s;
+    const QString named = uR"([\w-]*?(?:%1|%2%3)%4)"_s.arg(said, wordStart, worded, tail);
+    // A name that is only such a word, or key, says too little in a sentence ("The key: we ship", "Auth
+    // failed"): it counts where text is laid out as settings, not in prose.
+    const QString alone = u"(?:%1|key)%2"_s.arg(worded, tail);
+    // Where a name starts: a word's start, and only when the word runs on to `separator`. Reading each word to
+    // its end once first spares trying the words above at every letter of every other word.
+    const auto nameStart = [](const QString &separator) { return uR"((?<![\w-])(?=[\w-]*+%1))"_s.arg(separator); };
+
+    // A value's run, up to white space, a quote closing it ("…", ['…']), or the next setting of a query or a
+    // list ("&state=", ";Path=").
+    const QString run = uR"(\S+?(?=["']?(?:\s|$)|["'][,;)\]}]|[&;][\w.-]+=))"_s;
+    const QString value = u"(?:%1|%2|(?=\\S{6})%3)"_s.arg(quotedValue(u'"', 6), quotedValue(u'\'', 6), run);
+    const QString optionValue = u"(?:%1|%2|%3)"_s.arg(quotedValue(u'"', 1), quotedValue(u'\'', 1), run);
     // One word of an authorization's credentials: a parameter whose quoted value may hold spaces
     // (realm="Example Realm"), or a run.
     const QString credential = uR"((?:[\w.-]+=(?:"[^"\r\n]*"|'[^'\r\n]*')[,;]?|%1))"_s.arg(run);
     // The words after an authorization's first one are credentials too (the parameters of AWS and Digest
     // headers, a token of two words), up to a quote that closes them, the line's end, or a word of plain
     // lower-case letters, which is the sentence going on ("… abc123 sent").
-    const QString more = uR"((?:[ \t]+(?!(?-i:[a-z]+)[.,;:!?]?["']?(?:\s|$))%1)*)"_s.arg(credential);
-    // What an earlier pattern left of a credential: what follows it may still be one.
-    const QString hidden = QRegularExpression::escape(placeholder());
+    const QString more = uR"((?:[ \t]+(?!(?-i:[a-z]+)[.,;:!?]?["']?(?:\s|$))%1)*+)"_s.arg(credential);
+    // A YAML block under the name: its indented lines.
+    const QString block = uR"([|>][+-]?\h*(?:\r?\n\h+\S[^\r\n]*)++)"_s;
+    // Any name's value may be Bearer or Basic and its credentials; never the next line's own name (a YAML
+    // section named credentials).
+    const QString assigned =
+        uR"(\s*(?![\w.-]+:(?:\s|$))(?:%1|(?:bearer|basic)\h+%2%3|%4))"_s.arg(block, credential, more, value);
+    // An authorization's value is a scheme and the credentials after it (Basic, AWS and Digest parameters).
+    const QString authorization = uR"([\w-]*?authorization\h*[:=]\s*[A-Za-z][\w.-]*\h+%1%2)"_s.arg(credential, more);
+    // A passphrase runs to the end of its line, whatever words it has.
+    const QString passphrase = uR"([\w-]*?passphrase\h*[:=]\h*(?:%1|%2|(?=[^\r\n]{6})[^\r\n]*[^\s"']))"_s.arg(
+        quotedValue(u'"', 6), quotedValue(u'\'', 6));
+    // A name alone counts before "=" (not an XML setting's key="…", read on its own), and before ":" with no
+    // space (openssl's pass:VALUE); and at the start of a line in lower case, as YAML writes it.
+    const QString assignment =
+        uR"((?:%1\h*(?::|=>?)|%2\h*=>?(?!\h*"[^"\r\n]*"\h+value\h*=)|%2:(?=\S)))"_s.arg(named, alone);
+    const QString yamlKey = uR"((?m:^)\h*(?:-\h+)?\K(?-i:%1)\h*:)"_s.arg(alone);
     // Words that go on a sentence rather than give an option its value ("Use --password to pass it").
     const QString prose =
         uR"((?:to|and|or|for|with|if|when|instead|is|are|was|in|on|of|as|not|that|which|the|flag|option|argument|parameter)(?=[\s.,;:!?)]|$))"_s;
+
+    // A command's words up to its option: a few, and never past the end of the command (a pipe, "&&", ";").
+    // The command is a word of its own (a path's last part too), its option one of its next words.
+    QStringList commands;
+    for (const ShortOption &form : shortOptions) {
+        const QString option = QString::fromUtf16(form.option);
+        const QString joint = QString::fromUtf16(form.joint);
+        commands.append(uR"((?<![\w-])(?:%1)(?![\w-])(?:\h+(?!%2|[|;&<>])\S++){0,16}?\h+%2%3\K%4%5)"_s.arg(
+            QString::fromUtf16(form.command), option, joint, joint.isEmpty() ? QString() : u"(?!-)(?!%1)"_s.arg(prose),
+            optionValue));
+    }
+
+    // The order counts: a private key goes before a name can take its first line for the value, and a
+    // command's password and an option's value before their words read as a name's ("-pSECRET",
+    // "--key=VALUE").
     QList<QRegularExpression> list{
-        // GitHub fine-grained personal access tokens.
-        QRegularExpression(u"github_pat_[A-Za-z0-9_]{16,}"_s, unicode),
-        // GitHub classic tokens: personal, OAuth, user-to-server, server-to-server and refresh.
-        QRegularExpression(u"gh[pousr]_[A-Za-z0-9]{16,}"_s, unicode),
-        // GitLab tokens: personal, deploy, runner, pipeline trigger, feed, incoming mail, CI job, service
-        // account, OAuth application and agent; a newer token's dotted parts with it.
-        QRegularExpression(u"gl(?:pat|dt|rt|ptt|ft|imt|cbt|soat|oas|agent)-[A-Za-z0-9_-]{20,}(?:\\.[A-Za-z0-9_-]+)*"_s,
-                           unicode),
-        // A JSON web token on its own: its header and claims are JSON objects, so each starts "eyJ".
-        QRegularExpression(uR"((?<![A-Za-z0-9_-])eyJ[A-Za-z0-9_-]+\.[A-Za-z0-9_-]+\.[A-Za-z0-9_-]*)"_s, unicode),
         // A private key's PEM block, from its first line to its last (or to the end of a text cut short).
         QRegularExpression(
             uR"(-----BEGIN (?:[A-Z0-9]+ )*PRIVATE KEY(?: BLOCK)?-----[\s\S]*?(?:-----END (?:[A-Z0-9]+ )*PRIVATE KEY(?: BLOCK)?-----|$))"_s,
             unicode),
-        QRegularExpression(uR"((?i)bearer\s+[A-Za-z0-9._~+/=-]{12,})"_s, unicode),
-        // A quoted key word and its value, as JSON or a script writes them: only what is inside the value's
-        // quotes goes, so the text keeps its shape. The quotes do not count toward the six characters.
+        QRegularExpression(commands.join(u'|'), unicode),
+        // A quoted name, as JSON, YAML, Python or PHP write it: only what is inside the value's quotes goes,
+        // so the text keeps its shape. The quotes do not count toward the six characters.
         QRegularExpression(
-            uR"((?i)(?:%1|(?<=["'])%2|_%2)["']\s*[:=]\s*(?:"\K(?=%3{6})%3*|'\K(?=%4{6})%4*|\K[^\s"',;}\]]{6,}))"_s.arg(
-                keys, names, inside(u'"'), inside(u'\'')),
+            uR"((?i)%1(?:%2|%3)["']\s*(?::|=>?)\s*(?:"\K(?=%4{6})%4*+|'\K(?=%5{6})%5*+|\K[^\s"',;}\]]{6,}))"_s.arg(
+                nameStart(uR"(["']\s*[:=])"_s), named, alone, inside(u'"'), inside(u'\'')),
             unicode),
-        // A private key whose body follows on the lines under it, indented (a YAML block).
-        QRegularExpression(uR"((?i)private[_-]?key[ \t]*[:=][ \t]*(?:[|>][+-]?[ \t]*)?(?:\r?\n[ \t]+\S[^\r\n]*)+)"_s,
+        // An XML element's text (Maven's settings), and the value of a .NET setting named by its key
+        // (<add key="ApiKey" value="…" />).
+        QRegularExpression(
+            uR"re((?i)<%1>\K[^<]+(?=</)|(?<![\w-])key\h*=\h*"(?:%1|%2)"\h+value\h*=\h*"\K[^"\r\n]+)re"_s.arg(named,
+                                                                                                             alone),
+            unicode),
+        // A setting of a list joined by semicolons (a connection string, a cookie): its value, up to the next
+        // setting, so that the others stay readable.
+        QRegularExpression(uR"((?i);\h*(?:%1|%2)\h*=\h*\K[^;\r\n"']+)"_s.arg(named, alone), unicode),
+        // An option and its value, of any length ("--password VALUE", "--db-password=VALUE", "-storepass
+        // VALUE"); never the next option, nor a word that goes on a sentence naming the option.
+        QRegularExpression(
+            uR"((?i)(?<![\w-])--?(?:%1|%2)(?:\h+|=)\K(?!-)(?!%3)%4)"_s.arg(named, alone, prose, optionValue), unicode),
+        // A name, ":" or "=", and its value, replaced as a whole; the settings of a semicolon-joined list were
+        // read above, and an option's name is not a setting's.
+        QRegularExpression(uR"((?i)(?<!;|;\h)(?!-)%1(?:%2|%3|%4%5)|%6%5)"_s.arg(
+                               nameStart(u"\\h*[:=]"_s), authorization, passphrase, assignment, assigned, yamlKey),
                            unicode),
-        // An environment variable whose name ends in a key word, and its value, as a whole.
-        QRegularExpression(
-            uR"(\b[A-Z][A-Z0-9]*(?:_[A-Z0-9]+)*_(?:TOKEN|SECRET|PASSWORD|PASSWD|PWD|PASSPHRASE|KEY|AUTH)[ \t]*[:=][ \t]*%1)"_s
-                .arg(value),
-            unicode),
-        // A key word, ":" or "=", and its value, replaced as a whole. The value of an authorization is a
-        // scheme and the credentials after it: Basic, token, AWS and Digest parameters, or a Bearer token too
-        // short for the pattern above (a long one is hidden already, and what follows it may be more); any
-        // key word's value may be such a scheme and its credentials too. A name whose last word is key or
-        // auth ("aws_secret_access_key") goes whole. A passphrase runs to the end of its line, whatever words
-        // it has. A quote that closes the value's run stays.
-        QRegularExpression(
-            uR"((?i)authorization\s*[:=]\s*(?:[A-Za-z][\w.-]*[ \t]+%1|%2)%3|passphrase\s*[:=][ \t]*(?:%4|%5|(?=[^\r\n]{6})[^\r\n]*[^\s"'])|(?:%6|(?<![\w.-])%7(?=\s*=)|(?<![\w-])\w*_%7(?![\w-]))\s*[:=]\s*(?:(?:(?:bearer|basic)[ \t]+%1|%2)%3|%8))"_s
-                .arg(credential, hidden, more, quotedValue(u'"', 6), quotedValue(u'\'', 6), keys, names, value),
-            unicode),
-        // key or auth as a YAML key: a line that starts with it (under a list's dash, perhaps), lower case as
-        // YAML writes it. Mid-sentence ("The key: we ship Monday") or capitalised as a legend's heading, the
-        // word stays.
-        QRegularExpression(uR"((?m)^[ \t]*(?:-[ \t]+)?\K(?:key|auth)[ \t]*:[ \t]*%1)"_s.arg(value), unicode),
-        // An option of a command line whose name ends in a key word, key or auth, and the value after it or
-        // after "=" ("--password VALUE", "--db-password VALUE", "--key=VALUE"), of any length; never the next
-        // option, nor a word that goes on a sentence naming the option.
-        QRegularExpression(
-            uR"((?i)(?<![\w-])--(?:[\w-]*[_-])?(?:%1|%2)(?![\w-])(?:[ \t]+|=)\K(?!--)(?!%3)(?:%4|%5|\S+))"_s.arg(
-                keys, names, prose, quotedValue(u'"', 1), quotedValue(u'\'', 1)),
-            unicode),
+        QRegularExpression(uR"(%1|(?<![\w-])(?:%2))"_s.arg(joined(anywhereTokens), joined(wordTokens)), unicode),
+        QRegularExpression(uR"((?i)bearer\s+[A-Za-z0-9._~+/=-]{12,})"_s, unicode),
         // The password in the user part of an address: scheme://user:password@host, an unencoded "@" in the
         // password included. A scheme is short, so a long run of such characters is not read from every place
         // in it.
         QRegularExpression(uR"((?i)\b[a-z][a-z0-9+.-]{0,31}://[^\s/?#@:]*:\K[^\s/?#]+(?=@))"_s, unicode),
-        // The password of a user given to -u or --user as user:password (curl). Numbers on both sides are a
-        // user and group id (docker run -u 1000:1000), not a password.
+        // The password of a user given to -u or --user as user:password (curl), up to its own closing quote (or
+        // the line's end when that is missing). Numbers on both sides are a user and group id (docker run -u
+        // 1000:1000), not a password.
         QRegularExpression(
-            uR"((?<![\w-])(?:-u|--user(?![\w-]))(?:[ \t]*|=)(?!["']?\d+:\d+["']?(?:\s|$))(?:"[^"\s:]*:\K[^"\r\n]+(?=")|'[^'\s:]*:\K[^'\r\n]+(?=')|[^\s:"']*:\K%1))"_s
-                .arg(run),
-            unicode),
-        // A password given with -p: to MySQL's programs right after it ("-pSECRET"; "-p" alone asks for it),
-        // to a registry login after it or a space. The words read on the way stop at a word that names such a
-        // command, so no place of a long line is read twice.
-        QRegularExpression(
-            uR"(\b(?:mysql(?:dump|admin|import|show|check|slap|binlog)?|mariadb(?:-dump|-admin)?)\b(?:[ \t]+(?!-p|\S*(?:mysql|mariadb))\S+)*?[ \t]+-p\K(?:%1|%2|%3)|\b(?:docker|podman)[ \t]+login\b(?:[ \t]+(?!-p\b|\S*(?:docker|podman))\S+)*?[ \t]+-p(?:[ \t]+|=)?\K(?!-)(?!%4)(?:%1|%2|%3))"_s
-                .arg(quotedValue(u'"', 1), quotedValue(u'\'', 1), run, prose),
+            uR"((?<![\w-])(?:-u|--user(?![\w-]))(?:\h*|=)(?!["']?\d+:\d+["']?(?:\s|$))(?:"[^"\s:]*:\K%1++|'[^'\s:]*:\K%2++|[^\s:"']*:\K%3))"_s
+                .arg(inside(u'"'), inside(u'\''), run),
             unicode),
         // The password of a .netrc entry: after "machine HOST" (or "default") and its login, account or port,
         // on one line or several. Not after prose's "password" ("password reset emails", "a machine learning
         // password checker").
         QRegularExpression(
-            uR"((?<![\w-])(?:machine\s+\S+|default)(?:\s+(?:login|account|port)\s+\S+)+\s+password[ \t]+\K\S+)"_s,
+            uR"((?<![\w-])(?:machine\s+\S+|default)(?:\s+(?:login|account|port)\s+\S+)++\s+password[ \t]+\K\S+)"_s,
             unicode),
         // A cookie named like a session (sessionid, PHPSESSID, JSESSIONID, laravel_session, connect.sid): its
         // value, up to the next cookie; the name and the other cookies stay.
         QRegularExpression(
-            uR"((?i)(?<![\w.-])(?:[\w.-]*sess(?:ion)?(?:[_-]?id)?|(?:[\w.-]*[._-])?sid)=\K(?=[^\s;,"']{6})[^\s;,"']+)"_s,
-            unicode),
-        // An Azure storage or service bus key, or a shared access signature, in a connection string: its
-        // value, up to the next setting.
-        QRegularExpression(
-            uR"((?i)(?<![\w-])(?:AccountKey|SharedAccessKey|SharedAccessSignature)[ \t]*=[ \t]*\K[^;\s"']+)"_s,
+            uR"((?i)(?<![\w.-])(?=[\w.-]*+=)(?:[\w.-]*sess(?:ion)?(?:[_-]?id)?|(?:[\w.-]*[._-])?sid)=\K(?=[^\s;,"']{6})[^\s;,"']+)"_s,
             unicode),
     };
     for (const QRegularExpression &pattern : std::as_const(list))

@@ -23,6 +23,8 @@ public:
     virtual bool conversationReadOnly() const = 0;
     virtual bool conversationIsGroup() const = 0;
     virtual bool conversationOffline() const = 0;
+    // The live connection is up: no reconnect is on its way to send what waits.
+    virtual bool conversationConnected() const = 0;
     virtual bool conversationEnded() const = 0;
     // The conversation's one error sink.
     virtual void report(const Failure &failure) = 0;

@@ -1,17 +1,43 @@
 #include "conversation/conversationmodel.h"
 
+#include "conversation/runcontrols.h"
+
 // The live connection: started and stopped by the app model, retried by hand from the screen.
 
 namespace kov {
 
 void ConversationModel::startListening(bool asReconnect)
 {
+    m_stopsWhenIdle = false;
     m_parts->feed->start(asReconnect);
 }
 
 void ConversationModel::stopListening()
 {
+    m_stopsWhenIdle = false;
     m_parts->feed->stop();
+}
+
+void ConversationModel::stopListeningWhenIdle()
+{
+    if (!isListening() || !hasReplyOnItsWay()) {
+        stopListening();
+        return;
+    }
+    m_stopsWhenIdle = true;
+}
+
+bool ConversationModel::hasReplyOnItsWay() const
+{
+    return isRunActive() || !m_parts->controls->queue().isEmpty() || isSending();
+}
+
+void ConversationModel::unreadNoted(const KovUnreadEvent &event)
+{
+    const bool ours =
+        event.conversationId == conversationId() || (event.conversationId.isEmpty() && event.kovId == kovId());
+    if (m_stopsWhenIdle && ours && !hasReplyOnItsWay())
+        stopListening();
 }
 
 void ConversationModel::reconnect()

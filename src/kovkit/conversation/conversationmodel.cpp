@@ -32,6 +32,8 @@ ConversationModel::ConversationModel(AccountContext context, Services services, 
     // The session watch reports the end of the session; this conversation only stops listening.
     connect(status, &ConversationStatus::ended, this, &ConversationModel::stopListening);
     connect(m_parts->feed.get(), &LiveFeed::stateChanged, this, &ConversationModel::connectionChanged);
+    // A stream kept for a reply on its way ends with the reply's unread note.
+    connect(m_context.events, &WorkspaceEvents::kovUnread, this, &ConversationModel::unreadNoted);
     forwardCollaboratorSignals();
     wireDerivedState();
 }

@@ -137,6 +137,10 @@ public:
     void startListening(bool asReconnect);
     void stopListening();
     bool isListening() const { return m_parts->feed->isListening(); }
+    // The screen went: listening stops, unless a reply is on its way (a run, a queued message, a send). Then
+    // it goes on until the reply has ended and the service has said what it left unread, which only this
+    // conversation's stream may carry, so that the sidebar marks the Kov; starting or stopping ends the wait.
+    void stopListeningWhenIdle();
     // The manual retry of the live connection.
     Q_INVOKABLE void reconnect();
     // The confirmed rows, as the account cache keeps them: only the last `AccountCache::messageLimit`.
@@ -173,7 +177,7 @@ public:
     QString attachmentBlockReasonText() const { return attachmentBlockReason().value_or(QString()); }
     std::optional<QString> skillBlockReason() const { return m_parts->draft->skillBlockReason(); }
     QString skillBlockReasonText() const { return skillBlockReason().value_or(QString()); }
-    // Offline with an unsent message that still matches the composer: it goes out when the connection returns.
+    // A message that still matches the composer goes out by itself (see Outbox::hasPendingSend).
     bool hasPendingSend() const { return m_parts->outbox->hasPendingSend(); }
 
     // Cards and work logs of rows.
@@ -231,9 +235,13 @@ Q_SIGNALS:
     void hasUnsentMessageChanged();
 
 private:
+    bool hasReplyOnItsWay() const;
+    void unreadNoted(const KovUnreadEvent &event);
+
     std::unique_ptr<WorkspaceEvents> m_ownEvents; // when the context brings none; made with the context
     AccountContext m_context;
     ConversationParts *m_parts = nullptr; // identity and the collaborators; the first child
+    bool m_stopsWhenIdle = false;
 };
 
 } // namespace kov

@@ -49,8 +49,8 @@ ConversationParts::ConversationParts(QObject &owner, const AccountContext &conte
             store->takeRun(run, false);
     draft = new ComposerDraft(cache, identity.conversationId, uploads, skillComposer, this);
     controls = new RunControls(context, {services.conversationAPI}, *this, *store, *draft, this);
-    outbox = new Outbox(context, {services.conversationAPI, identity.conversationId}, cache, *this, *store, *draft,
-                        *controls, this);
+    outbox = new Outbox(context, {services.conversationAPI, identity.conversationId, services.backoff}, cache, *this,
+                        *store, *draft, *controls, this);
     sync = new TranscriptSync(context, {services.conversationAPI, services.backoff, identity.conversationId}, *store,
                               *controls, *outbox, this);
     feed = std::make_unique<LiveFeed>(

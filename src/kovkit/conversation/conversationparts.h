@@ -143,6 +143,7 @@ private:
     bool conversationReadOnly() const override { return identity.isReadOnly; }
     bool conversationIsGroup() const override { return identity.isGroup; }
     bool conversationOffline() const override { return status->isOffline(); }
+    bool conversationConnected() const override { return feed->state() == ConnectionState::connected; }
     bool conversationEnded() const override { return status->sessionEnded(); }
     void report(const Failure &failure) override { status->handle(failure); }
     void showError(const std::optional<QString> &text) override { status->setErrorMessage(text); }

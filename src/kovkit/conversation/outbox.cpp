@@ -99,8 +99,13 @@ bool Outbox::canRetry() const
 
 bool Outbox::hasPendingSend() const
 {
-    return m_conversation.conversationOffline() && !m_isSending && m_pendingOperation &&
-           !m_pendingOperation->retryOfRunId && m_draft.matches(*m_pendingOperation);
+    return (m_conversation.conversationOffline() || m_resendWaiting) && waitsInComposer();
+}
+
+bool Outbox::waitsInComposer() const
+{
+    return !m_isSending && m_pendingOperation && !m_pendingOperation->retryOfRunId &&
+           m_draft.matches(*m_pendingOperation);
 }
 
 void Outbox::send()
@@ -203,6 +208,7 @@ QCoro::Task<> Outbox::submit(QString content, std::optional<QString> retryOfRunI
                              CancelToken cancel)
 {
     m_conversation.sending();
+    stopResend();
     const QList<QString> fileIds = fileIdsOf(attachments);
 
     const bool same = m_pendingOperation && m_pendingOperation->content == content &&
@@ -223,6 +229,7 @@ QCoro::Task<> Outbox::submit(QString content, std::optional<QString> retryOfRunI
         m_pendingOperation = operation;
         m_pendingAwaitsSnapshot = false;
         m_echo.reset();
+        m_lostSends = 0;
         m_cache.setPendingOperation(operation, m_services.conversationId);
     }
     const QString operationId = m_pendingOperation->operationId;
@@ -363,10 +370,14 @@ QCoro::Task<> Outbox::submit(QString content, std::optional<QString> retryOfRunI
         m_conversation.report(failure);
     }
     setIsSending(false);
+    if (error && error->isNetwork())
+        resendLater();
 }
 
 void Outbox::clearPendingOperation()
 {
+    stopResend();
+    m_lostSends = 0;
     m_pendingOperation.reset();
     m_pendingAwaitsSnapshot = false;
     m_echo.reset();
@@ -398,6 +409,49 @@ QCoro::Task<> Outbox::resendAfterReconnect(CancelToken cancel)
             co_return;
     }
     co_await m_controls.awaitSteerAgain();
+}
+
+void Outbox::resendLater()
+{
+    // Offline, the message would wait for a reconnect; but with the live connection up none comes, and the
+    // composer would say for ever that it goes out by itself.
+    if (!m_conversation.conversationConnected() || m_conversation.conversationEnded() || !waitsInComposer())
+        return;
+    ++m_lostSends;
+    const std::chrono::milliseconds delay = m_services.backoff.delay(m_lostSends);
+    m_resending.start([this, delay](CancelToken cancel) { return resendAfter(delay, std::move(cancel)); });
+    setResendWaiting(true);
+}
+
+QCoro::Task<> Outbox::resendAfter(std::chrono::milliseconds delay, CancelToken cancel)
+{
+    try {
+        co_await m_context.sleep(delay, cancel);
+    } catch (const CancelledError &) {
+        co_return;
+    }
+    if (cancel.isCancelled())
+        co_return;
+    setResendWaiting(false);
+    // A connection lost meanwhile sends it when it returns; a composer that changed holds another message.
+    if (m_conversation.conversationEnded() || !m_conversation.conversationConnected() || m_pendingAwaitsSnapshot ||
+        !waitsInComposer() || !canSend())
+        co_return;
+    m_tasks.spawn(awaitSend());
+}
+
+void Outbox::stopResend()
+{
+    m_resending.cancel();
+    setResendWaiting(false);
+}
+
+void Outbox::setResendWaiting(bool waiting)
+{
+    if (m_resendWaiting == waiting)
+        return;
+    m_resendWaiting = waiting;
+    Q_EMIT resendWaitingChanged();
 }
 
 void Outbox::takeSnapshot(const Snapshot &snapshot)

@@ -3,10 +3,12 @@
 // What one conversation sends: a message from the composer, a retry of a run, or one left unsent. Each goes
 // under an operation id the service recognises when it comes twice; the pending operation is kept in the
 // account cache until the service took it or refused it, and goes out again (with a steer that waited) when
-// the connection is back. The rows, runs and the error state are the conversation's, which the outbox
-// reaches through ConversationHost; the queue and the steers are the run controls'.
+// the connection is back; one lost on its way while the live connection stayed up goes again after the
+// backoff. The rows, runs and the error state are the conversation's, which the outbox reaches through
+// ConversationHost; the queue and the steers are the run controls'.
 
 #include "account/accountcontext.h"
+#include "conversation/backoff.h"
 #include "conversation/composerdraft.h"
 #include "conversation/conversationhost.h"
 #include "conversation/runcontrols.h"
@@ -39,6 +41,8 @@ public:
     {
         std::shared_ptr<ConversationAPI> api;
         QString conversationId;
+        // The wait before a message lost on its way goes again while the live connection stays up.
+        Backoff backoff;
     };
 
     // Reads the cached pending operation; one with files or a skill shows at once as not sent.
@@ -54,7 +58,9 @@ public:
 
     bool canSend() const;
     bool canRetry() const;
-    // Offline with an unsent message that still matches the composer: it goes out when the connection returns.
+    // A message that still matches the composer goes out by itself: the conversation is offline (it goes when
+    // the connection returns), or it was lost on its way while the live connection stayed up (it goes after
+    // the backoff).
     bool hasPendingSend() const;
 
     void send();
@@ -83,6 +89,8 @@ public:
 Q_SIGNALS:
     void isSendingChanged();
     void hasUnsentMessageChanged();
+    // A resend after the backoff began or stopped waiting.
+    void resendWaitingChanged();
 
 private:
     void setIsSending(bool sending);
@@ -95,6 +103,14 @@ private:
                          QList<FileRef> attachments, std::optional<SkillInvocation> skill, bool defaultContent,
                          CancelToken cancel);
     QCoro::Task<> resendAfterReconnect(CancelToken cancel);
+    // The pending operation, not a retry, is what the composer holds, and no request of it runs.
+    bool waitsInComposer() const;
+    // A send lost on its way while the live connection stays up goes again after the backoff: no reconnect
+    // comes to send it.
+    void resendLater();
+    QCoro::Task<> resendAfter(std::chrono::milliseconds delay, CancelToken cancel);
+    void stopResend();
+    void setResendWaiting(bool waiting);
 
     AccountContext m_context; // the watch, the clock and operation ids
     Services m_services;
@@ -104,6 +120,7 @@ private:
     ComposerDraft &m_draft;
     RunControls &m_controls;
     TaskScope m_tasks;
+    TaskScope::Slot m_resending{m_tasks};
 
     bool m_isSending = false;
     bool m_requestRunning = false; // a submit request is under way (isSending lasts until its outcome is handled)
@@ -122,6 +139,8 @@ private:
     };
     std::optional<Echo> m_echo;
     bool m_hasUnsentMessage = false;
+    bool m_resendWaiting = false;
+    int m_lostSends = 0; // sends of the pending operation in a row that were lost on their way
     QHash<QString, SkillInvocation> m_skillByRunId; // the skill a run was started with
 };
 

@@ -1,5 +1,7 @@
 #include "modelchoice/displaypreferences.h"
 
+#include "storage/appsettings.h"
+
 namespace kov {
 
 QString DisplayPreferences::showModelKey()
@@ -8,7 +10,7 @@ QString DisplayPreferences::showModelKey()
 }
 
 SettingsDisplayPreferencesStore::SettingsDisplayPreferencesStore(std::unique_ptr<QSettings> settings)
-    : m_settings(settings ? std::move(settings) : std::make_unique<QSettings>())
+    : m_settings(settings ? std::move(settings) : appSettings())
 {}
 
 bool SettingsDisplayPreferencesStore::showModelOnReplies() const

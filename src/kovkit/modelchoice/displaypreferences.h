@@ -26,7 +26,7 @@ public:
 class SettingsDisplayPreferencesStore : public DisplayPreferencesStore
 {
 public:
-    // Without settings: the application's own (QSettings()).
+    // Without settings: the application's own (appSettings()).
     explicit SettingsDisplayPreferencesStore(std::unique_ptr<QSettings> settings = nullptr);
 
     bool showModelOnReplies() const override;

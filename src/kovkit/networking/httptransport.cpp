@@ -25,11 +25,6 @@ TransportError cutShort()
 // was cut short as if it were whole, and a cut answer must be asked for again, not read as a malformed one.
 constexpr QByteArrayView acceptedEncodings = "gzip, deflate";
 
-// An inflated answer this much larger than what came over the wire, past the threshold, is no answer of the
-// service but a trap for the memory that holds it; a body streamed to a sink has the sink's own limit.
-constexpr qint64 inflationCheckThreshold = 10 * 1024 * 1024;
-constexpr qint64 inflationRatioLimit = 40;
-
 struct DeleteLater
 {
     void operator()(QObject *object) const { object->deleteLater(); }
@@ -43,7 +38,8 @@ struct Exchange
     std::optional<HTTPResponse> refusedRedirect;
     // The body sink asked to stop; the reply was aborted for it.
     bool sinkStopped = false;
-    // The compressed body was no stream of its encoding (or inflated past all measure); the rest is only counted.
+    // The compressed body was no stream of its encoding, or inflated past what an answer may hold; the rest is
+    // only counted.
     bool undecodable = false;
     // The idle wait under way; cancelled when bytes move (to start a new one) or when the exchange ends.
     CancelSource idleWait;
@@ -113,13 +109,13 @@ bool isSuccessStatus(const QNetworkReply *reply)
 }
 
 // The inflater for the encoding the head names, when the transport asked for compressed bodies; chosen once
-// per exchange, since the head is known before the first body byte.
-Inflater *inflaterFor(const QNetworkReply *reply, Exchange &exchange, bool inflates)
+// per exchange, since the head is known before the first body byte. It inflates at most `limit` bytes.
+Inflater *inflaterFor(const QNetworkReply *reply, Exchange &exchange, bool inflates, qint64 limit)
 {
     if (!exchange.inflaterChosen) {
         exchange.inflaterChosen = true;
         if (inflates)
-            exchange.inflater = Inflater::forEncoding(reply->rawHeader("Content-Encoding"));
+            exchange.inflater = Inflater::forEncoding(reply->rawHeader("Content-Encoding"), limit);
     }
     return exchange.inflater.get();
 }
@@ -136,15 +132,16 @@ bool take(QByteArrayView chunk, const std::function<bool(QByteArrayView)> &sink,
         return sink(chunk);
     if (exchange.inflater->feed(chunk, sink))
         return true;
-    exchange.undecodable = exchange.inflater->broken();
+    exchange.undecodable = exchange.inflater->broken() || exchange.inflater->tooLarge();
     return exchange.undecodable;
 }
 
-// Hands what the reply holds to the sink; false once the sink wants no more.
+// Hands what the reply holds to the sink; false once the sink wants no more. What the sink takes is bounded by
+// the sink.
 bool drainInto(QNetworkReply *reply, const std::function<bool(QByteArrayView)> &sink, Exchange &exchange, bool inflates)
 {
     constexpr qint64 chunkSize = 64 * 1024;
-    inflaterFor(reply, exchange, inflates);
+    inflaterFor(reply, exchange, inflates, Inflater::noLimit);
     while (reply->bytesAvailable() > 0) {
         const QByteArray chunk = reply->read(chunkSize);
         if (chunk.isEmpty())
@@ -198,9 +195,10 @@ QCoro::Task<> watchIdleLimit(Sleep sleep, std::chrono::milliseconds limit, QPoin
 
 } // namespace
 
-NetworkTransport::NetworkTransport(QNetworkAccessManager *manager, Sleep sleep)
+NetworkTransport::NetworkTransport(QNetworkAccessManager *manager, Sleep sleep, qint64 heldBodyLimit)
     : m_manager(manager)
     , m_sleep(std::move(sleep))
+    , m_heldBodyLimit(heldBodyLimit)
 {}
 
 QCoro::Task<HTTPResponse> NetworkTransport::send(HTTPRequest request, CancelToken cancel)
@@ -223,6 +221,7 @@ QCoro::Task<HTTPResponse> NetworkTransport::send(HTTPRequest request, CancelToke
     if (inflates)
         networkRequest.setRawHeader("Accept-Encoding", acceptedEncodings.toByteArray());
     const bool carriesCredentials = headerValue(request.headers, "Authorization").has_value();
+    const qint64 heldBodyLimit = m_heldBodyLimit;
 
     const std::unique_ptr<QNetworkReply, DeleteLater> reply(
         request.body ? m_manager->sendCustomRequest(networkRequest, request.method, *request.body)
@@ -313,16 +312,15 @@ QCoro::Task<HTTPResponse> NetworkTransport::send(HTTPRequest request, CancelToke
         drainInto(reply.get(), request.bodySink, *exchange, inflates);
     } else {
         QByteArray raw = reply->readAll();
-        if (!inflaterFor(reply.get(), *exchange, inflates)) {
+        if (!inflaterFor(reply.get(), *exchange, inflates, heldBodyLimit)) {
             exchange->bytesReceived = raw.size();
             body = std::move(raw);
         } else {
-            const auto collect = [&body, &raw](QByteArrayView chunk) {
+            const auto collect = [&body](QByteArrayView chunk) {
                 body += chunk;
-                return body.size() <= inflationCheckThreshold || body.size() <= inflationRatioLimit * raw.size();
+                return true;
             };
-            if (!take(raw, collect, *exchange))
-                exchange->undecodable = true;
+            take(raw, collect, *exchange);
         }
     }
     // Bytes beyond a cut (Qt's own second try run together with the first) do not inflate either: the length

@@ -19,7 +19,7 @@ namespace kov {
 //   out; kind cancelled when something else stopped the load; kind cutShort when the body broke off after
 //   its head);
 // - APIError::invalidResponse() when the answer is no HTTP answer (another scheme than http or https), or
-//   its compressed body cannot be inflated.
+//   its compressed body cannot be inflated (or, kept in the answer, inflates past what the transport holds).
 // A transport that cannot stream may ignore a request's body sink and keep the body in the answer.
 class HTTPTransport
 {
@@ -42,18 +42,27 @@ public:
 // - A request with a body sink gets a 2xx body handed over as it arrives, in chunks of at most 64 KiB.
 // - Unless the request names its own "Accept-Encoding", gzip and deflate bodies are asked for and inflated
 //   here, so that a compressed body cut short is told from a whole one; a body counts as whole only when it
-//   has the length its head declared and, compressed, its stream ended.
+//   has the length its head declared and, compressed, its stream ended. A body kept in the answer is inflated
+//   up to `heldBodyLimit` bytes, however well it compressed: a few kilobytes can inflate to more than memory
+//   holds, while an answer sent as it is costs its whole size on the wire. A body streamed to a sink is
+//   bounded by the sink.
 class NetworkTransport : public HTTPTransport
 {
 public:
+    // Far above the largest answer the service sends (a conversation's snapshot of some tens of megabytes), and
+    // still an amount the app can hold and decode.
+    static constexpr qint64 defaultHeldBodyLimit = qint64(256) * 1024 * 1024;
+
     // `manager` is not owned and must outlive the transport; it lives on the transport's thread.
-    explicit NetworkTransport(QNetworkAccessManager *manager, Sleep sleep = realSleep());
+    explicit NetworkTransport(QNetworkAccessManager *manager, Sleep sleep = realSleep(),
+                              qint64 heldBodyLimit = defaultHeldBodyLimit);
 
     QCoro::Task<HTTPResponse> send(HTTPRequest request, CancelToken cancel) override;
 
 private:
     QPointer<QNetworkAccessManager> m_manager;
     Sleep m_sleep;
+    qint64 m_heldBodyLimit;
 };
 
 } // namespace kov

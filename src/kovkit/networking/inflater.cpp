@@ -12,17 +12,35 @@ namespace {
 
 constexpr uInt chunkSize = 64 * 1024;
 
+// The first two bytes of a zlib stream: deflate with a window of at most 32 KiB, no preset dictionary (which
+// no HTTP body can name), and a check that makes them, read as one big-endian number, a multiple of 31.
+bool isZlibHeader(uchar cmf, uchar flg)
+{
+    return (cmf & 0x0f) == Z_DEFLATED && (cmf >> 4) <= 7 && (flg & 0x20) == 0 && (cmf * 256 + flg) % 31 == 0;
+}
+
+bool isGzipMagic(uchar first, uchar second)
+{
+    return first == 0x1f && second == 0x8b;
+}
+
 } // namespace
 
 struct Inflater::Stream
 {
     z_stream z{};
     bool open = false;
+    // A "deflate" body, whose first two bytes say how the stream opens; kept here until both came.
+    bool deflate = false;
+    QByteArray start;
+    // Zero bytes came after the end of a stream: only more of them may follow.
+    bool padding = false;
     QByteArray buffer{qsizetype(chunkSize), Qt::Uninitialized};
 };
 
-Inflater::Inflater()
+Inflater::Inflater(qint64 limit)
     : m_stream(std::make_unique<Stream>())
+    , m_limit(std::max<qint64>(limit, 0))
 {}
 
 Inflater::~Inflater()
@@ -31,28 +49,77 @@ Inflater::~Inflater()
         inflateEnd(&m_stream->z);
 }
 
-std::unique_ptr<Inflater> Inflater::forEncoding(QByteArrayView contentEncoding)
+std::unique_ptr<Inflater> Inflater::forEncoding(QByteArrayView contentEncoding, qint64 limit)
 {
     const QByteArray name = contentEncoding.trimmed().toByteArray().toLower();
     if (name != "gzip" && name != "x-gzip" && name != "deflate")
         return nullptr;
-    std::unique_ptr<Inflater> inflater(new Inflater);
-    // 32 more window bits: zlib reads a gzip header or a zlib one, which is what a "deflate" body carries.
-    inflater->m_stream->open = inflateInit2(&inflater->m_stream->z, MAX_WBITS + 32) == Z_OK;
-    inflater->m_broken = !inflater->m_stream->open;
+    std::unique_ptr<Inflater> inflater(new Inflater(limit));
+    inflater->m_stream->deflate = name == "deflate";
+    if (!inflater->m_stream->deflate)
+        inflater->m_broken = !inflater->open({});
     return inflater;
+}
+
+bool Inflater::open(QByteArrayView start)
+{
+    // 32 more window bits: zlib reads a gzip header or a zlib one, and tells them apart itself.
+    int windowBits = MAX_WBITS + 32;
+    if (m_stream->deflate) {
+        const auto first = uchar(start.at(0));
+        const auto second = uchar(start.at(1));
+        // Neither header: the raw deflate stream that many servers send for "deflate" (and browsers take).
+        if (!isZlibHeader(first, second) && !isGzipMagic(first, second))
+            windowBits = -MAX_WBITS;
+    }
+    m_stream->open = inflateInit2(&m_stream->z, windowBits) == Z_OK;
+    return m_stream->open;
+}
+
+qsizetype Inflater::skipPadding(QByteArrayView rest)
+{
+    const qsizetype zeros = std::find_if(rest.begin(), rest.end(), [](char byte) { return byte != 0; }) - rest.begin();
+    m_stream->padding = m_stream->padding || zeros > 0;
+    // gzip takes zero bytes after its last member, and nothing after them.
+    if (zeros < rest.size() && m_stream->padding)
+        m_broken = true;
+    return zeros;
 }
 
 bool Inflater::feed(QByteArrayView compressed, const std::function<bool(QByteArrayView)> &out)
 {
-    if (m_broken)
+    if (m_broken || m_tooLarge)
         return false;
+    QByteArray joined;
+    if (!m_stream->open) {
+        if (m_stream->start.size() + compressed.size() < 2) {
+            m_stream->start.append(compressed.data(), compressed.size());
+            return true;
+        }
+        if (!m_stream->start.isEmpty()) {
+            joined = m_stream->start;
+            joined.append(compressed.data(), compressed.size());
+            m_stream->start.clear();
+            compressed = joined;
+        }
+        if (!open(compressed.first(2))) {
+            m_broken = true;
+            return false;
+        }
+    }
     z_stream &z = m_stream->z;
     const char *next = compressed.data();
     qsizetype left = compressed.size();
     while (left > 0) {
-        // More after the end of a stream: a gzip body may hold several, one after another.
         if (m_ended) {
+            const qsizetype skipped = skipPadding(QByteArrayView(next, left));
+            if (m_broken)
+                return false;
+            next += skipped;
+            left -= skipped;
+            if (left == 0)
+                break;
+            // More after the end of a stream: a gzip body may hold several, one after another.
             if (inflateReset(&z) != Z_OK) {
                 m_broken = true;
                 return false;
@@ -73,6 +140,10 @@ bool Inflater::feed(QByteArrayView compressed, const std::function<bool(QByteArr
             }
             const uInt produced = chunkSize - z.avail_out;
             if (produced > 0) {
+                if (produced > m_limit - m_inflated) {
+                    m_tooLarge = true;
+                    return false;
+                }
                 m_inflated += produced;
                 if (!out(QByteArrayView(m_stream->buffer.constData(), produced)))
                     return false;

@@ -1,5 +1,7 @@
 #include "push/installationidstore.h"
 
+#include "storage/appsettings.h"
+
 #include <QMutexLocker>
 #include <QUuid>
 
@@ -14,7 +16,7 @@ QString InstallationIDStore::makeId()
 
 SettingsInstallationIDStore::SettingsInstallationIDStore(std::unique_ptr<QSettings> settings, QString key,
                                                          std::function<QString()> make)
-    : m_settings(settings ? std::move(settings) : std::make_unique<QSettings>())
+    : m_settings(settings ? std::move(settings) : appSettings())
     , m_key(std::move(key))
     , m_make(make ? std::move(make) : &InstallationIDStore::makeId)
 {}

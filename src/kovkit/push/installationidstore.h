@@ -31,7 +31,7 @@ public:
 class SettingsInstallationIDStore final : public InstallationIDStore
 {
 public:
-    // Without settings: the application's own (QSettings()).
+    // Without settings: the application's own (appSettings()).
     explicit SettingsInstallationIDStore(std::unique_ptr<QSettings> settings = nullptr,
                                          QString key = QStringLiteral("kov.installationId"),
                                          std::function<QString()> make = &InstallationIDStore::makeId);

@@ -1,11 +1,13 @@
 #include "push/pushsettingsstore.h"
 
+#include "storage/appsettings.h"
+
 #include <QMutexLocker>
 
 namespace kov {
 
 SettingsPushSettings::SettingsPushSettings(std::unique_ptr<QSettings> settings, QString key)
-    : m_settings(settings ? std::move(settings) : std::make_unique<QSettings>())
+    : m_settings(settings ? std::move(settings) : appSettings())
     , m_key(std::move(key))
 {}
 

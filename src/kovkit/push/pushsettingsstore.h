@@ -24,7 +24,7 @@ public:
 class SettingsPushSettings final : public PushSettingsStore
 {
 public:
-    // Without settings: the application's own (QSettings()).
+    // Without settings: the application's own (appSettings()).
     explicit SettingsPushSettings(std::unique_ptr<QSettings> settings = nullptr,
                                   QString key = QStringLiteral("kov.push.enabled"));
 

@@ -1,5 +1,7 @@
 #include "storage/signinhintstore.h"
 
+#include "storage/appsettings.h"
+
 #include <QMutexLocker>
 
 namespace kov {
@@ -32,7 +34,7 @@ SignInHint SignInHint::masked() const
 // ----------------------------------------------------------------------------------------------------
 
 SettingsSignInHintStore::SettingsSignInHintStore(std::unique_ptr<QSettings> settings, QString key)
-    : m_settings(settings ? std::move(settings) : std::make_unique<QSettings>())
+    : m_settings(settings ? std::move(settings) : appSettings())
     , m_key(std::move(key))
 {}
 

@@ -49,7 +49,7 @@ public:
 class SettingsSignInHintStore : public SignInHintStore
 {
 public:
-    // Without settings: the application's own (QSettings()).
+    // Without settings: the application's own (appSettings()).
     explicit SettingsSignInHintStore(std::unique_ptr<QSettings> settings = nullptr,
                                      QString key = QStringLiteral("kov.signInHint"));
 

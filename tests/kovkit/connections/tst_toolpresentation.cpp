@@ -15,7 +15,7 @@ class TestToolPresentation : public QObject
 private Q_SLOTS:
     void everyPatternCompiles()
     {
-        QCOMPARE(Redactor::patterns().size(), 18);
+        QCOMPARE(Redactor::patterns().size(), 13);
         QVERIFY(Redactor::isReady());
     }
 
@@ -298,6 +298,165 @@ private Q_SLOTS:
             << u"cloned with glpat-Abc123def456ghi789jk"_s << u"cloned with [hidden]"_s;
         QTest::newRow("GitLab deploy token") << u"gldt-Abc123def456ghi789jk0"_s << u"[hidden]"_s;
         QTest::newRow("GitLab token too short stays") << u"glpat-abc"_s << u"glpat-abc"_s;
+        // What command-line tools, configuration files and APIs print, hidden by the name their value goes by.
+        QTest::newRow("aws sts assume-role")
+            << u"{\n    \"Credentials\": {\n        \"AccessKeyId\": \"ASIAJEXAMPLEXEG2JICEA\",\n"
+               "        \"SecretAccessKey\": \"9drTJvcXLB89EXAMPLELB8923FB892xMFI\",\n"
+               "        \"SessionToken\": \"AQoXdzELDDY//////////wEaoAK1wvxJY12r2IrDFT2IvAzTCn3z==\",\n"
+               "        \"Expiration\": \"2016-03-15T00:05:07Z\"\n    }\n}"_s
+            << u"{\n    \"Credentials\": {\n        \"AccessKeyId\": \"ASIAJEXAMPLEXEG2JICEA\",\n"
+               "        \"SecretAccessKey\": \"[hidden]\",\n        \"SessionToken\": \"[hidden]\",\n"
+               "        \"Expiration\": \"2016-03-15T00:05:07Z\"\n    }\n}"_s;
+        QTest::newRow("aws secretsmanager get-secret-value")
+            << u"\"SecretString\": \"{\\\"username\\\":\\\"ada\\\",\\\"password\\\":\\\"hunter22\\\"}\""_s
+            << u"\"SecretString\": \"[hidden]\""_s;
+        QTest::newRow("kubeconfig client key")
+            << u"  user:\n    client-certificate-data: LS0tLS1CRUdJTiBDRVJU\n"
+               "    client-key-data: LS0tLS1CRUdJTiBSU0EgUFJJVkFURSBLRVk=\n"_s
+            << u"  user:\n    client-certificate-data: LS0tLS1CRUdJTiBDRVJU\n    [hidden]\n"_s;
+        QTest::newRow("TOML pass") << u"[database]\nuser = \"ada\"\npass = \"hunter22\"\n"_s
+                                   << u"[database]\nuser = \"ada\"\n[hidden]\n"_s;
+        QTest::newRow("YAML password under a section named credentials")
+            << u"credentials:\n  username: ada\n  password: hunter22\n"_s
+            << u"credentials:\n  username: ada\n  [hidden]\n"_s;
+        QTest::newRow(".env, glued name") << u"export PGPASSWORD='s3cr3t!x'"_s << u"export [hidden]"_s;
+        QTest::newRow(".env, password of a word of its own")
+            << u"MYSQL_PWD=hunter22 mysql -u root"_s << u"[hidden] mysql -u root"_s;
+        QTest::newRow(".env, Rails secret key base") << u"SECRET_KEY_BASE=8f4a1c2e9b7d6f3a0e5c"_s << u"[hidden]"_s;
+        QTest::newRow(".env, Laravel app key")
+            << u"APP_KEY=base64:2fl+Ktvkfl+Fuz4Qp/A75G2RTiWVA/ZoKZvp6fiiM10="_s << u"[hidden]"_s;
+        QTest::newRow("docker compose environment list")
+            << u"    environment:\n      - POSTGRES_PASSWORD=example123\n      - POSTGRES_DB=shop"_s
+            << u"    environment:\n      - [hidden]\n      - POSTGRES_DB=shop"_s;
+        QTest::newRow("docker inspect environment")
+            << u"\"Env\": [\"POSTGRES_PASSWORD=example123\", \"PATH=/usr/bin\"]"_s
+            << u"\"Env\": [\"[hidden]\", \"PATH=/usr/bin\"]"_s;
+        QTest::newRow("Java properties, dotted")
+            << u"spring.datasource.password=hunter22"_s << u"spring.datasource.[hidden]"_s;
+        QTest::newRow("Java system property") << u"java -Djavax.net.ssl.keyStorePassword=changeit -jar app.jar"_s
+                                              << u"java -Djavax.net.ssl.[hidden] -jar app.jar"_s;
+        QTest::newRow("keytool store passwords")
+            << u"keytool -importkeystore -srcstorepass changeit -deststorepass s3cret"_s
+            << u"keytool -importkeystore -srcstorepass [hidden] -deststorepass [hidden]"_s;
+        QTest::newRow("openssl pass:") << u"openssl pkcs12 -export -passout pass:s3cr3tpw -out cert.p12"_s
+                                       << u"openssl pkcs12 -export -passout [hidden] -out cert.p12"_s;
+        QTest::newRow("camelCase name in a script")
+            << u"const config = { clientSecret: \"abc123xyz789\" };"_s << u"const config = { [hidden] };"_s;
+        QTest::newRow("PHP array") << u"'password' => 'hunter22',"_s << u"'password' => '[hidden]',"_s;
+        QTest::newRow("Python keyword arguments")
+            << u"Credentials(token='ya29abcdefgh', refresh_token='1//0abcdefghijkl')"_s
+            << u"Credentials([hidden], [hidden])"_s;
+        QTest::newRow("Maven settings")
+            << u"<server><id>central</id><username>ada</username><password>s3cr3t</password></server>"_s
+            << u"<server><id>central</id><username>ada</username><password>[hidden]</password></server>"_s;
+        QTest::newRow(".NET setting") << u"<add key=\"ClearTextPassword\" value=\"hunter22\" />"_s
+                                      << u"<add key=\"ClearTextPassword\" value=\"[hidden]\" />"_s;
+        QTest::newRow("SQL Server connection string") << u"Server=db;Database=shop;User Id=sa;Password=My$ecret1;"_s
+                                                      << u"Server=db;Database=shop;User Id=sa;Password=[hidden];"_s;
+        QTest::newRow("git credential fill") << u"protocol=https\nhost=github.com\nusername=ada\npassword=hunter22x\n"_s
+                                             << u"protocol=https\nhost=github.com\nusername=ada\n[hidden]\n"_s;
+        QTest::newRow("npmrc auth token")
+            << u"//registry.npmjs.org/:_authToken=NpmT0ken1234"_s << u"//registry.npmjs.org/:[hidden]"_s;
+        QTest::newRow("OAuth token response")
+            << u"{\"access_token\": \"abc123def456\", \"token_type\": \"Bearer\", \"expires_in\": 3600, "
+               "\"refresh_token\": \"xyz987654321\"}"_s
+            << u"{\"access_token\": \"[hidden]\", \"token_type\": \"Bearer\", \"expires_in\": 3600, "
+               "\"refresh_token\": \"[hidden]\"}"_s;
+        QTest::newRow("access token in a query") << u"GET /v1/me?access_token=EAACEdEose0cBA1234&fields=id,name"_s
+                                                 << u"GET /v1/me?[hidden]&fields=id,name"_s;
+        QTest::newRow("client secret in a form body")
+            << u"curl -d \"client_secret=s3cr3tvalue&grant_type=client_credentials\" https://auth.example.com"_s
+            << u"curl -d \"[hidden]&grant_type=client_credentials\" https://auth.example.com"_s;
+        QTest::newRow("S3 presigned address")
+            << u"https://acme.s3.amazonaws.com/report.pdf?X-Amz-Algorithm=AWS4-HMAC-SHA256"
+               "&X-Amz-Credential=AKIAIOSFODNN7EXAMPLE%2F20240101%2Fus-east-1%2Fs3%2Faws4_request"
+               "&X-Amz-Date=20240101T000000Z&X-Amz-Expires=3600&X-Amz-SignedHeaders=host"
+               "&X-Amz-Signature=fe5f80f77d5fa3beca038a248ff027d0445342fe2855ddc963176630326f1024"_s
+            << u"https://acme.s3.amazonaws.com/report.pdf?X-Amz-Algorithm=AWS4-HMAC-SHA256&[hidden]"
+               "&X-Amz-Date=20240101T000000Z&X-Amz-Expires=3600&X-Amz-SignedHeaders=host&[hidden]"_s;
+        QTest::newRow("Azure shared access signature")
+            << u"https://acme.blob.core.windows.net/c/f.txt?sv=2021-08-06&sr=b&sp=r&sig=abc%2Bdef%3D1234"_s
+            << u"https://acme.blob.core.windows.net/c/f.txt?sv=2021-08-06&sr=b&sp=r&[hidden]"_s;
+        QTest::newRow("header X-Auth-Token") << u"X-Auth-Token: 5f4dcc3b5aa765d61d83"_s << u"[hidden]"_s;
+        QTest::newRow("GitLab's header in curl")
+            << u"curl -H \"PRIVATE-TOKEN: abcdef1234567890\" https://gitlab.example.com/api/v4/projects"_s
+            << u"curl -H \"[hidden]\" https://gitlab.example.com/api/v4/projects"_s;
+        QTest::newRow("proxy authorization")
+            << u"Proxy-Authorization: Basic YWxhZGRpbjpvcGVuc2VzYW1l"_s << u"[hidden]"_s;
+        QTest::newRow("curl --oauth2-bearer") << u"curl --oauth2-bearer abcdef123 https://api.example.com"_s
+                                              << u"curl --oauth2-bearer [hidden] https://api.example.com"_s;
+        QTest::newRow("wget --http-password=")
+            << u"wget --http-user=ada --http-password=s3cret https://example.com/f"_s
+            << u"wget --http-user=ada --http-password=[hidden] https://example.com/f"_s;
+        QTest::newRow("kubectl secret from a literal")
+            << u"kubectl create secret generic db --from-literal=password=s3cr3tpw"_s
+            << u"kubectl create secret generic db --from-literal=[hidden]"_s;
+        QTest::newRow("helm --set") << u"helm install app ./chart --set auth.rootPassword=s3cr3tpw"_s
+                                    << u"helm install app ./chart --set auth.[hidden]"_s;
+        QTest::newRow("curl -u, an escaped quote in the password")
+            << u"curl -u \"admin:pa\\\"ss\" https://api.example.com"_s
+            << u"curl -u \"admin:[hidden]\" https://api.example.com"_s;
+        // Commands that take a password by a short option of their own.
+        QTest::newRow("redis-cli -a") << u"redis-cli -h cache.internal -a s3cr3tpass --no-auth-warning ping"_s
+                                      << u"redis-cli -h cache.internal -a [hidden] --no-auth-warning ping"_s;
+        QTest::newRow("sshpass -p") << u"sshpass -p 'S3cr3t!' ssh deploy@web1 uptime"_s
+                                    << u"sshpass -p [hidden] ssh deploy@web1 uptime"_s;
+        QTest::newRow("mongosh -p") << u"mongosh -u admin -p s3cr3tpw --authenticationDatabase admin"_s
+                                    << u"mongosh -u admin -p [hidden] --authenticationDatabase admin"_s;
+        QTest::newRow("ldapsearch -w") << u"ldapsearch -x -D cn=admin,dc=example -w s3cr3tpw -b dc=example"_s
+                                       << u"ldapsearch -x -D cn=admin,dc=example -w [hidden] -b dc=example"_s;
+        QTest::newRow("sqlcmd -P") << u"sqlcmd -S db -U sa -P 'My$ecret1' -Q \"SELECT 1\""_s
+                                   << u"sqlcmd -S db -U sa -P [hidden] -Q \"SELECT 1\""_s;
+        QTest::newRow("zip -P") << u"zip -P s3cr3tpw backup.zip notes.txt"_s
+                                << u"zip -P [hidden] backup.zip notes.txt"_s;
+        QTest::newRow("7z -p") << u"7z a -ps3cr3tpw backup.7z notes"_s << u"7z a -p[hidden] backup.7z notes"_s;
+        QTest::newRow("az login -p") << u"az login --service-principal -u 1b2c3d4e -p s3cr3tpw --tenant acme"_s
+                                     << u"az login --service-principal -u 1b2c3d4e -p [hidden] --tenant acme"_s;
+        QTest::newRow("the next command's -p after a pipe stays")
+            << u"mysqldump shop | pigz -p4 > shop.sql.gz"_s << u"mysqldump shop | pigz -p4 > shop.sql.gz"_s;
+        // Tokens of well-known formats, on their own.
+        QTest::newRow("Stripe secret key")
+            << u"charged with sk_live_4eC39HqLyjWDarjtT1zdp7dc"_s << u"charged with [hidden]"_s;
+        QTest::newRow("Slack bot token") << u"xoxb-123456789012-1234567890123-AbCdEfGhIjKlMnOpQrStUvWx ok"_s
+                                         << u"[hidden] ok"_s;
+        QTest::newRow("Google API key") << u"key AIzaSyD-9tSrke72PouQMnMX-a7eZSW0jkFMBWY used"_s
+                                        << u"key [hidden] used"_s;
+        QTest::newRow("Google OAuth access token")
+            << u"ya29.a0AfH6SMBx7Yk9qLmN3pQr5sTuVwXyZ01234 (gcloud auth print-access-token)"_s
+            << u"[hidden] (gcloud auth print-access-token)"_s;
+        QTest::newRow("npm token") << u"npm_abcdefghijklmnopqrstuvwxyz0123456789"_s << u"[hidden]"_s;
+        QTest::newRow("OpenAI key") << u"sk-proj-Ab3dEf6hIj9kLm2nOp5qRs8tUv1wXy4z"_s << u"[hidden]"_s;
+        QTest::newRow("Vault token in its table")
+            << u"token                hvs.CAESIJlWh1H7xg3abcdefghijklmnop"_s << u"token                [hidden]"_s;
+        QTest::newRow("Slack webhook")
+            << u"posted to https://hooks.slack.com/services/T0001/B0002/XXXXXXXXXXXXXXXXXXXXXXXX"_s
+            << u"posted to https://hooks.slack.com/services/[hidden]"_s;
+        // Prose and settings that only mention a secret's word stay as they are.
+        QTest::newRow("prose: token economy") << u"The token economy grew fast"_s << u"The token economy grew fast"_s;
+        QTest::newRow("prose: a flag that is documented") << u"The --password flag is documented in the manual"_s
+                                                          << u"The --password flag is documented in the manual"_s;
+        QTest::newRow("prose: the secret to bread")
+            << u"The secret to good bread is patience"_s << u"The secret to good bread is patience"_s;
+        QTest::newRow("prose: a forgotten password") << u"Forgot your password? Reset it from the sign-in page"_s
+                                                     << u"Forgot your password? Reset it from the sign-in page"_s;
+        QTest::newRow("prose: a mountain pass")
+            << u"We took the pass: beautiful views"_s << u"We took the pass: beautiful views"_s;
+        QTest::newRow("prose: an API key mentioned")
+            << u"The API key: see your dashboard"_s << u"The API key: see your dashboard"_s;
+        QTest::newRow("prose: authentication")
+            << u"Authentication: succeeded for ada"_s << u"Authentication: succeeded for ada"_s;
+        QTest::newRow("a count of tokens stays") << u"Tokens: 1,234 in, 567 out"_s << u"Tokens: 1,234 in, 567 out"_s;
+        QTest::newRow("token counts stay") << u"usage: prompt_tokens=1234567 completion_tokens=89012"_s
+                                           << u"usage: prompt_tokens=1234567 completion_tokens=89012"_s;
+        QTest::newRow("a name that only starts with a secret's word stays")
+            << u"password_reset_url=https://example.com/reset"_s << u"password_reset_url=https://example.com/reset"_s;
+        QTest::newRow("a name that only ends in pass stays")
+            << u"proxy_bypass=localhost,127.0.0.1"_s << u"proxy_bypass=localhost,127.0.0.1"_s;
+        QTest::newRow("a key that opens nothing stays")
+            << u"partition_key: customer_id"_s << u"partition_key: customer_id"_s;
+        QTest::newRow("an OAuth client id stays") << u"client_id=abcdef123456"_s << u"client_id=abcdef123456"_s;
+        QTest::newRow("a slug that starts like a key stays") << u"see sk-learn-style-pipelines-and-estimators-guide"_s
+                                                             << u"see sk-learn-style-pipelines-and-estimators-guide"_s;
     }
 
     void redact()
@@ -305,6 +464,37 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(QString, expected);
         QCOMPARE(Redactor::redact(text), expected);
+    }
+
+    // Long tool output read to its end: a value of many parts is hidden, not the whole text for want of an
+    // engine that could follow it.
+    void longValues_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+
+        QTest::newRow("a JSON value of many escaped quotes")
+            << u"{\"token\": \""_s + u"\\\""_s.repeated(100'000) + u"\", \"user\": \"ada\"}"_s
+            << u"{\"token\": \"[hidden]\", \"user\": \"ada\"}"_s;
+        QTest::newRow("a quoted value of many escaped quotes")
+            << u"password=\""_s + u"\\\""_s.repeated(100'000) + u"\" user=ada"_s << u"[hidden] user=ada"_s;
+        QTest::newRow("an authorization of many parameters")
+            << u"Authorization: Digest "_s + u"a=\"b\", "_s.repeated(50'000) + u"qop=auth\nnext"_s
+            << u"[hidden]\nnext"_s;
+        QTest::newRow("a private key of many lines")
+            << u"private_key: |\n"_s + u"  MIIEowIBAAK\n"_s.repeated(100'000) + u"user: ada"_s
+            << u"[hidden]\nuser: ada"_s;
+        QTest::newRow("a .netrc entry of many logins")
+            << u"default"_s + u" login ada"_s.repeated(100'000) + u" password s3cret"_s
+            << u"default"_s + u" login ada"_s.repeated(100'000) + u" password [hidden]"_s;
+    }
+
+    void longValues()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        const QString shown = Redactor::redact(text);
+        QVERIFY2(shown == expected, qPrintable(shown.left(80)));
     }
 
     void displayName_data()

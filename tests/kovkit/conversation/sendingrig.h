@@ -23,6 +23,7 @@ public:
     bool conversationReadOnly() const override { return false; }
     bool conversationIsGroup() const override { return false; }
     bool conversationOffline() const override { return offline; }
+    bool conversationConnected() const override { return connected; }
     bool conversationEnded() const override { return false; }
     void report(const Failure &failure) override { reports.append(failure); }
     void showError(const std::optional<QString> &text) override { error = text; }
@@ -45,6 +46,7 @@ public:
     void saveTranscript() override { ++saves; }
 
     bool offline = false;
+    bool connected = false;
     QList<Failure> reports;
     std::optional<QString> error;
     QStringList confirmed;
@@ -70,6 +72,7 @@ struct SendingRig
     std::unique_ptr<Outbox> outbox;
     WorkspaceEvents workspace;
     std::unique_ptr<TranscriptSync> sync;
+    Backoff backoff{0.5, 5.0, [] { return 1.0; }};
 
     SendingRig &make()
     {
@@ -79,13 +82,14 @@ struct SendingRig
         context.session = std::make_shared<SessionWatch>();
         context.makeOperationId = [this] { return QStringLiteral("op_%1").arg(++operations); };
         context.now = clock.nowFunction();
+        context.sleep = clock.sleepFunction();
         context.events = &workspace;
         controls = std::make_unique<RunControls>(context, RunControls::Services{api}, host, *store, *draft);
-        outbox = std::make_unique<Outbox>(context, Outbox::Services{api, QStringLiteral("conv_1")}, cache, host, *store,
-                                          *draft, *controls);
+        outbox = std::make_unique<Outbox>(context, Outbox::Services{api, QStringLiteral("conv_1"), backoff}, cache,
+                                          host, *store, *draft, *controls);
         TranscriptSync::Services syncServices;
         syncServices.api = api;
-        syncServices.backoff = Backoff{0.5, 5.0, [] { return 1.0; }};
+        syncServices.backoff = backoff;
         syncServices.conversationId = QStringLiteral("conv_1");
         sync = std::make_unique<TranscriptSync>(context, syncServices, *store, *controls, *outbox);
         return *this;

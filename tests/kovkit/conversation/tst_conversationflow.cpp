@@ -364,6 +364,99 @@ private slots:
         QCOMPARE(model.draft(), QString());
         model.stopListening();
     }
+
+    // Every attempt of a send is reset before it reaches the service, while the socket stays up, so no
+    // reconnect comes to send it. The composer keeps the text and says that it goes out by itself, which it
+    // does after the reconnect backoff (growing with each send lost), under its operation id; a live event
+    // that ends the offline state meanwhile leaves it saying so, not sitting there unsent.
+    void aSendThatNeverReachesTheServiceGoesOutByItself_data()
+    {
+        QTest::addColumn<int>("lostSends");
+        QTest::addColumn<bool>("eventMeanwhile");
+        QTest::newRow("lost once") << 1 << false;
+        QTest::newRow("lost once, a live event meanwhile") << 1 << true;
+        QTest::newRow("lost twice, a live event meanwhile") << 2 << true;
+    }
+    void aSendThatNeverReachesTheServiceGoesOutByItself()
+    {
+        QFETCH(int, lostSends);
+        QFETCH(bool, eventMeanwhile);
+        LoopbackPeer http;
+        WebSocketPeer socket;
+        FakeClock clock;
+        QTemporaryDir folder;
+        AccountCache cache(u"user_1"_s, std::make_shared<FileCacheStore>(folder.path()));
+        http.enqueue(snapshotAnswer(0, {}, std::nullopt, std::nullopt));
+        http.enqueue(snapshotAnswer(0, {}, std::nullopt, std::nullopt));
+        // Submissions are reset until the service is reachable again (Qt tries a reset request again by
+        // itself, so their number is not the client's attempts').
+        bool reachable = false;
+        Receipt queued;
+        queued.submissionId = u"sub_1"_s;
+        queued.status = ReceiptStatus::queued;
+        http.setRouter([&](const LoopbackPeer::Request &request) -> std::optional<LoopbackPeer::Answer> {
+            if (request.method != "POST" || !request.path.endsWith("/submissions"))
+                return std::nullopt;
+            return reachable ? LoopbackPeer::Answer::json(202, Coding::encodeBytes(queued))
+                             : LoopbackPeer::Answer::close();
+        });
+
+        Stack stack(http, socket, cache, clock);
+        ConversationModel &model = *stack.model;
+        runTask(model.sync()->awaitLoad());
+        model.startListening(false);
+        QTRY_COMPARE(model.connection(), ConnectionState::connected);
+
+        const QString text = u"Plan the week"_s;
+        model.setDraft(text);
+        QCoro::Task<> sending = model.outbox()->awaitSend();
+        const Backoff backoff{0.5, 5.0, [] { return 0.0; }};
+        // The waits asked for so far that last `wait` (the transport's own time limits run on the clock too).
+        const auto asked = [&clock](std::chrono::milliseconds wait) { return clock.requestedSleeps().count(wait); };
+        for (int lost = 1; lost <= lostSends; ++lost) {
+            for (int attempt = 1; attempt <= 2; ++attempt) {
+                const std::chrono::milliseconds wait = RequestPipeline::standardRetryWait(attempt);
+                QTRY_COMPARE(asked(wait), lost);
+                clock.advance(wait);
+            }
+            if (lost == 1)
+                runTask(std::move(sending));
+            QTRY_VERIFY(model.isOffline());
+            QTRY_VERIFY(!model.isSending());
+            QCOMPARE(model.draft(), text);
+            QVERIFY(model.hasPendingSend());
+            QVERIFY(model.disconnectedNotice());
+            if (eventMeanwhile) {
+                const QJsonObject file =
+                    QJsonDocument::fromJson(kov::test::fixtureBytes(u"records/file-minimal.json"_s)).object();
+                socket.socket()->sendTextMessage(QString::fromUtf8(frame(0, u"file.updated"_s, file).bytes));
+                QTRY_VERIFY(!model.isOffline());
+                QCOMPARE(model.draft(), text);
+                QVERIFY(model.hasPendingSend());
+            }
+            reachable = lost == lostSends;
+            QTRY_COMPARE(asked(backoff.delay(lost)), 1);
+            clock.advance(backoff.delay(lost));
+        }
+
+        QTRY_VERIFY(!model.outbox()->pendingOperation());
+        QTRY_VERIFY(!model.isSending());
+        QList<QJsonObject> bodies;
+        for (const LoopbackPeer::Request &request : http.routedRequests())
+            bodies.append(QJsonDocument::fromJson(request.body).object());
+        QVERIFY(bodies.size() >= 3 * lostSends + 1);
+        for (const QJsonObject &body : bodies) {
+            QCOMPARE(body.value(u"operationId"_s), bodies.at(0).value(u"operationId"_s));
+            QCOMPARE(body.value(u"content"_s).toString(), text);
+        }
+        QCOMPARE(model.draft(), QString());
+        QVERIFY(!model.isOffline());
+        QVERIFY(!model.hasPendingSend());
+        QCOMPARE(model.disconnectedNotice(), std::nullopt);
+        QCOMPARE(model.runControls()->queue().size(), 1);
+        QVERIFY(!cache.pendingOperation(u"conv_1"_s));
+        model.stopListening();
+    }
 };
 
 } // namespace tst_conversationflow

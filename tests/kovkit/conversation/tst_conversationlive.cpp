@@ -451,6 +451,61 @@ private slots:
         QCOMPARE(f.clock.pendingSleeps(), qsizetype(0));
     }
 
+    // A conversation whose screen goes stops listening at once, unless a reply is on its way: then its stream,
+    // which alone may carry the service's note of what the reply left unread, stays until the reply has
+    // ended and that note has come. Each step is followed by whether it still listens.
+    void aReplyOnItsWayKeepsTheStream_data()
+    {
+        QTest::addColumn<bool>("running");
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QList<bool>>("listening");
+        QTest::newRow("nothing on its way") << false << QStringList{u"gone"_s} << QList<bool>{false};
+        QTest::newRow("the note after the reply's end")
+            << true << QStringList{u"gone"_s, u"end"_s, u"note"_s} << QList<bool>{true, true, false};
+        QTest::newRow("a note while the reply runs")
+            << true << QStringList{u"gone"_s, u"note"_s, u"end"_s, u"note"_s} << QList<bool>{true, true, true, false};
+        QTest::newRow("another Kov's note")
+            << true << QStringList{u"gone"_s, u"end"_s, u"other"_s, u"note"_s} << QList<bool>{true, true, true, false};
+        QTest::newRow("shown again meanwhile")
+            << true << QStringList{u"gone"_s, u"shown"_s, u"end"_s, u"note"_s} << QList<bool>{true, true, true, true};
+    }
+    void aReplyOnItsWayKeepsTheStream()
+    {
+        QFETCH(bool, running);
+        QFETCH(QStringList, steps);
+        QFETCH(QList<bool>, listening);
+        ConversationFixture f;
+        ConversationModel &model = f.make();
+        f.api->answer(u"snapshot"_s,
+                      snapshot(10, {}, running ? std::optional(run(u"run_1"_s, RunStatus::running)) : std::nullopt));
+        model.startListening(false);
+        QTRY_COMPARE(model.connection(), ConnectionState::connected);
+        QCOMPARE(model.isRunActive(), running);
+        const auto note = [&f](const QString &kovId, const QString &conversationId) {
+            KovUnreadEvent unread{kovId, conversationId, 1, 12};
+            EventEnvelope event = envelope(0, EventPayload(EventType::kovUnread, unread), u"kov.unread"_s);
+            f.events->latest().yield(event);
+        };
+        QList<bool> seen;
+        for (const QString &step : steps) {
+            if (step == u"gone"_s)
+                model.stopListeningWhenIdle();
+            else if (step == u"shown"_s)
+                model.startListening(false);
+            else if (step == u"end"_s)
+                f.events->latest().yield(
+                    envelope(11, EventPayload(EventType::runUpdated, run(u"run_1"_s, RunStatus::completed))));
+            else if (step == u"note"_s)
+                note(u"kov_1"_s, u"conv_1"_s);
+            else if (step == u"other"_s)
+                note(u"kov_2"_s, u"conv_2"_s);
+            drainEventLoop();
+            seen.append(model.isListening());
+        }
+        QCOMPARE(seen, listening);
+        model.stopListening();
+    }
+
     void markPartialTouchesOnlyStreamingReplies()
     {
         ConversationFixture f;

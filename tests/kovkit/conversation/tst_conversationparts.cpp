@@ -370,7 +370,9 @@ private slots:
 
     // Whatever comes from the service ends the offline state: an answer to any request of the conversation, or
     // a live event. A run or a queued message under the lost message's operation id (on the live events or in
-    // a snapshot) also says the service took it: the message leaves the composer and goes no more.
+    // a snapshot) also says the service took it: the message leaves the composer and goes no more. Otherwise
+    // the live connection never went, so no reconnect sends it: it goes out by itself after the backoff, and
+    // the composer says so until it does.
     void whatEndsTheOfflineState_data()
     {
         QTest::addColumn<Sign>("sign");
@@ -439,7 +441,7 @@ private slots:
         case Sign::runEventWhileSending: break;
         }
         QTRY_VERIFY(!parts.status->isOffline());
-        QVERIFY(!parts.outbox->hasPendingSend());
+        QCOMPARE(parts.outbox->hasPendingSend(), !taken);
         QCOMPARE(parts.outbox->pendingOperation().has_value(), !taken);
         QCOMPARE(r.cache.pendingOperation(u"conv_1"_s).has_value(), !taken);
         QCOMPARE(parts.draft->text(), taken ? QString() : u"Plan the week"_s);
@@ -448,6 +450,15 @@ private slots:
         QVERIFY(!parts.store->message(u"local-op_1"_s));
         QCOMPARE(parts.status->errorMessage(), std::nullopt);
         QCOMPARE(r.service->callCount(u"submit"_s), 1);
+        if (!taken) {
+            r.service->answer(u"submit"_s, receipt(ReceiptStatus::queued));
+            r.clock.advance(500ms);
+            QTRY_VERIFY(!parts.outbox->pendingOperation());
+            QCOMPARE(r.service->callCount(u"submit"_s), 2);
+            QCOMPARE(r.service->callsOf(u"submit"_s).at(1).arguments.value(u"operationId"_s).toString(), u"op_1"_s);
+            QCOMPARE(parts.draft->text(), QString());
+            QVERIFY(!parts.outbox->hasPendingSend());
+        }
         parts.feed->stop();
     }
 

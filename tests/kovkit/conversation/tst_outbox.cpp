@@ -22,6 +22,9 @@ Submission queued(const QString &id, const QString &content)
     return submission(id, u"op_q"_s, 1, content);
 }
 
+// What happens between a send lost on its way and the end of the backoff.
+enum class Meanwhile { nothing, connectionDown, connectionDrops, composerChanges, sentByHand, lostAgain };
+
 } // namespace
 
 class TestOutbox : public QObject
@@ -178,6 +181,66 @@ private slots:
         QCOMPARE(submits.first().arguments.value(u"attachments"_s).toArray().size(), 1);
         QVERIFY(!rig.outbox->hasUnsentMessage());
         QVERIFY(rig.store->messages().isEmpty());
+    }
+
+    // A send lost on its way while the live connection stays up goes again by itself after the backoff,
+    // under its id, as long as the composer holds it; the wait grows with each send lost. A connection that
+    // is down (or goes meanwhile) sends it when it returns instead, and a composer that changed holds another
+    // message.
+    void aLostSendGoesAgainByItself_data()
+    {
+        QTest::addColumn<Meanwhile>("meanwhile");
+        QTest::addColumn<bool>("waits");
+        QTest::addColumn<int>("submits");
+        QTest::newRow("nothing") << Meanwhile::nothing << true << 2;
+        QTest::newRow("the connection was down") << Meanwhile::connectionDown << false << 1;
+        QTest::newRow("the connection drops") << Meanwhile::connectionDrops << true << 1;
+        QTest::newRow("the composer changes") << Meanwhile::composerChanges << false << 1;
+        QTest::newRow("sent by hand") << Meanwhile::sentByHand << false << 2;
+        QTest::newRow("lost again") << Meanwhile::lostAgain << true << 3;
+    }
+    void aLostSendGoesAgainByItself()
+    {
+        QFETCH(Meanwhile, meanwhile);
+        QFETCH(bool, waits);
+        QFETCH(int, submits);
+        using std::chrono::milliseconds;
+        SendingRig rig;
+        rig.make();
+        rig.host.connected = meanwhile != Meanwhile::connectionDown;
+        rig.draft->setText(u"hello"_s);
+        rig.api->fail(u"submit"_s, APIError::network(u"reset"_s));
+        runTask(rig.outbox->awaitSend());
+        QCOMPARE(rig.draft->text(), u"hello"_s);
+        QCOMPARE(rig.outbox->hasPendingSend(), meanwhile != Meanwhile::connectionDown);
+
+        switch (meanwhile) {
+        case Meanwhile::connectionDrops: rig.host.connected = false; break;
+        case Meanwhile::composerChanges: rig.draft->setText(u"hello there"_s); break;
+        case Meanwhile::sentByHand:
+            rig.api->answer(u"submit"_s, receipt(ReceiptStatus::queued));
+            runTask(rig.outbox->awaitSend());
+            break;
+        case Meanwhile::lostAgain:
+            rig.api->fail(u"submit"_s, APIError::network(u"reset"_s));
+            rig.clock.advance(milliseconds(500));
+            QTRY_COMPARE(rig.api->callCount(u"submit"_s), 2);
+            QTRY_VERIFY(!rig.outbox->isSending());
+            QVERIFY(rig.outbox->hasPendingSend());
+            break;
+        default: break;
+        }
+        QCOMPARE(rig.outbox->hasPendingSend(), waits);
+        const milliseconds backoff(meanwhile == Meanwhile::lostAgain ? 1000 : 500);
+        if (waits)
+            QCOMPARE(rig.clock.requestedSleeps().last(), backoff);
+        rig.api->answer(u"submit"_s, receipt(ReceiptStatus::queued));
+        rig.clock.advance(backoff);
+        drainEventLoop();
+        QCOMPARE(rig.api->callCount(u"submit"_s), submits);
+        for (const FakeAPIBase::Call &call : rig.api->callsOf(u"submit"_s))
+            QCOMPARE(call.arguments.value(u"operationId"_s).toString(), u"op_1"_s);
+        QVERIFY(!rig.outbox->hasPendingSend());
     }
 
     // Steering: a run that already finished is looked at again and said; a failure of the connection keeps

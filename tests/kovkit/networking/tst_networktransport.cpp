@@ -20,6 +20,7 @@ using kov::test::errorOf;
 using kov::test::FakeClock;
 using kov::test::gzipped;
 using kov::test::LoopbackPeer;
+using kov::test::rawDeflated;
 using kov::test::runTask;
 using kov::test::sizeableJson;
 using Answer = kov::test::LoopbackPeer::Answer;
@@ -294,6 +295,9 @@ private slots:
         const QByteArray half = gz.left(gz.size() / 2);
         const QByteArray zlib = deflated(json);
         const QByteArray zlibHalf = zlib.left(zlib.size() / 2);
+        const QByteArray raw = rawDeflated(json);
+        const QByteArray rawHalf = raw.left(raw.size() / 2);
+        const QByteArray zeros(8, '\0');
         const auto chunked = [](const QByteArray &bytes) {
             return QByteArray::number(bytes.size(), 16) + "\r\n" + bytes + "\r\n0\r\n\r\n";
         };
@@ -313,6 +317,15 @@ private slots:
             << gzipHead + "Transfer-Encoding: chunked\r\n\r\n" + chunked(half) << false;
         QTest::newRow("deflate, cut, with the length of what came")
             << deflateHead + length(zlibHalf) + zlibHalf << false;
+        // Deflate as many servers send it, without the zlib header; gzip with zero bytes after its end, which
+        // gzip itself takes.
+        QTest::newRow("deflate without its zlib header, whole") << deflateHead + length(raw) + raw << true;
+        QTest::newRow("deflate without its zlib header, whole, chunked")
+            << deflateHead + "Transfer-Encoding: chunked\r\n\r\n" + chunked(raw) << true;
+        QTest::newRow("deflate without its zlib header, cut") << deflateHead + length(rawHalf) + rawHalf << false;
+        QTest::newRow("gzip, zero bytes after its end") << gzipHead + length(gz + zeros) + gz + zeros << true;
+        QTest::newRow("gzip, zero bytes after its end, chunked")
+            << gzipHead + "Transfer-Encoding: chunked\r\n\r\n" + chunked(gz + zeros) << true;
     }
 
     void aCompressedBodyIsWholeOnlyWhenItsStreamEnded()
@@ -355,6 +368,71 @@ private slots:
         const auto error = errorOf<APIError>(transport.send(get(peer.url(u"/x"_s)), {}));
         QVERIFY(error);
         QCOMPARE(*error, APIError::invalidResponse());
+    }
+
+    // An answer that compresses well is an answer, not a trap, as long as it inflates to no more than the
+    // transport holds: a snapshot of 15.6 MB (three tables of 5 MB) comes as some tens of kilobytes. Past the
+    // bound, however it compressed, it is refused; a body streamed to a sink is bounded by the sink alone.
+    void aCompressedAnswerIsBoundedBySizeNotByRatio_data()
+    {
+        QTest::addColumn<QByteArray>("encoding");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QByteArray>("inflated");
+        QTest::addColumn<qint64>("limit");
+        QTest::addColumn<bool>("whole");
+
+        QByteArray snapshot = "{\"tables\":[";
+        for (int table = 0; table < 3; ++table) {
+            snapshot += "{\"rows\":[";
+            for (int row = 0; row < 100000; ++row)
+                snapshot +=
+                    "{\"cell\":\"" + QByteArray::number(row % 64) + "\",\"text\":\"" + QByteArray(28, 'x') + "\"},";
+            snapshot += "{}]},";
+        }
+        snapshot += "{}]}";
+        const qint64 held = NetworkTransport::defaultHeldBodyLimit;
+        QTest::newRow("three tables of 5 MB as gzip")
+            << QByteArray("gzip") << gzipped(snapshot) << snapshot << held << true;
+        QTest::newRow("three tables of 5 MB as deflate")
+            << QByteArray("deflate") << deflated(snapshot) << snapshot << held << true;
+        QTest::newRow("three tables of 5 MB as raw deflate")
+            << QByteArray("deflate") << rawDeflated(snapshot) << snapshot << held << true;
+        const QByteArray megabyte(1024 * 1024, 'a');
+        QTest::newRow("at the bound") << QByteArray("gzip") << gzipped(megabyte) << megabyte << qint64(megabyte.size())
+                                      << true;
+        QTest::newRow("a byte past the bound")
+            << QByteArray("gzip") << gzipped(megabyte) << megabyte << qint64(megabyte.size() - 1) << false;
+        QTest::newRow("far past the bound") << QByteArray("deflate") << rawDeflated(QByteArray(32 << 20, '\0'))
+                                            << QByteArray(32 << 20, '\0') << qint64(megabyte.size()) << false;
+    }
+    void aCompressedAnswerIsBoundedBySizeNotByRatio()
+    {
+        QFETCH(QByteArray, encoding);
+        QFETCH(QByteArray, body);
+        QFETCH(QByteArray, inflated);
+        QFETCH(qint64, limit);
+        QFETCH(bool, whole);
+
+        QVERIFY(inflated.size() > 40 * body.size());
+        LoopbackPeer peer;
+        peer.enqueue(Answer::http(200, body, {{"Content-Encoding", encoding}}));
+        peer.enqueue(Answer::http(200, body, {{"Content-Encoding", encoding}}));
+        NetworkTransport transport(&m_manager, realSleep(), limit);
+        if (whole) {
+            QCOMPARE(runTask(transport.send(get(peer.url(u"/snapshot"_s)), {})).body, inflated);
+        } else {
+            const auto error = errorOf<APIError>(transport.send(get(peer.url(u"/snapshot"_s)), {}));
+            QVERIFY(error);
+            QCOMPARE(*error, APIError::invalidResponse());
+        }
+        HTTPRequest streamed = get(peer.url(u"/download"_s));
+        qint64 sunk = 0;
+        streamed.bodySink = [&sunk](QByteArrayView chunk) {
+            sunk += chunk.size();
+            return true;
+        };
+        QCOMPARE(runTask(transport.send(streamed, {})).status, 200);
+        QCOMPARE(sunk, inflated.size());
     }
 
     // Through the request pipeline an answer cut short is asked again, compressed or not, like one that never
