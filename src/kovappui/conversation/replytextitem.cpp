@@ -130,7 +130,7 @@ void ReplyTextItem::setSelectedTextColor(const QColor &color)
 
 void ReplyTextItem::restyle()
 {
-    m_sceneDue = true;
+    m_redrawFrom = 0;
     polish();
     update();
     Q_EMIT colorsChanged();
@@ -153,8 +153,8 @@ void ReplyTextItem::linesLaidOut(int firstLine)
 {
     // The chunks that hold a line laid out again are made again when they are next drawn.
     m_chunks.erase(m_chunks.lower_bound(firstLine / chunkLines), m_chunks.end());
+    m_redrawFrom = std::min(m_redrawFrom, firstLine / chunkLines);
     setImplicitHeight(m_lines.height());
-    m_sceneDue = true;
     polish();
     update();
     Q_EMIT linesChanged();
@@ -268,10 +268,10 @@ void ReplyTextItem::layOutNow()
     if (firstDrawn != m_firstDrawn || lastDrawn != m_lastDrawn) {
         m_firstDrawn = firstDrawn;
         m_lastDrawn = lastDrawn;
-        m_sceneDue = true;
-    }
-    if (m_sceneDue)
         update();
+    } else if (m_redrawFrom <= m_lastDrawn || !m_redraw.empty()) {
+        update();
+    }
 }
 
 int ReplyTextItem::preparedLines() const
@@ -294,20 +294,28 @@ int ReplyTextItem::drawnLines() const
 
 QSGNode *ReplyTextItem::updatePaintNode(QSGNode *node, UpdatePaintNodeData *)
 {
-    auto *text = static_cast<QQuickTextNode *>(node);
-    if (!text) {
-        text = new QQuickTextNode(this);
-        text->setUseNativeRenderer(QQuickWindow::textRenderType() == QQuickWindow::NativeTextRendering);
-        m_sceneDue = true;
+    // One text node a chunk: a delta, a selection or a step of the view makes again only the chunks it touches.
+    if (!node) {
+        node = new QSGNode;
+        m_nodes.clear();
     }
-    if (!std::exchange(m_sceneDue, false))
-        return text;
-    text->deleteContent();
+    const int redrawFrom = std::exchange(m_redrawFrom, INT_MAX);
+    const std::set<int> redraw = std::exchange(m_redraw, {});
+    for (auto it = m_nodes.begin(); it != m_nodes.end();) {
+        const int index = it->first;
+        if (index < m_firstDrawn || index > m_lastDrawn || index >= redrawFrom || redraw.contains(index)) {
+            node->removeChildNode(it->second);
+            delete it->second;
+            it = m_nodes.erase(it);
+        } else {
+            ++it;
+        }
+    }
     const int from = selectionStart();
     const int to = selectionEnd();
     for (int i = m_firstDrawn; i <= m_lastDrawn; ++i) {
         const auto found = m_chunks.find(i);
-        if (found == m_chunks.end() || !found->second)
+        if (found == m_chunks.end() || !found->second || m_nodes.contains(i))
             continue;
         QTextLayout *layout = found->second.get();
         const ReplyLines::Line &top = m_lines.line(i * chunkLines);
@@ -316,10 +324,21 @@ QSGNode *ReplyTextItem::updatePaintNode(QSGNode *node, UpdatePaintNodeData *)
         const int start = std::clamp(from - top.start, 0, length);
         const int end = std::clamp(to - top.start, 0, length);
         const bool selects = from < to && start < end;
+        auto *text = new QQuickTextNode(this);
+        text->setUseNativeRenderer(QQuickWindow::textRenderType() == QQuickWindow::NativeTextRendering);
         text->addTextLayout(QPointF(0, top.y), layout, m_color, QQuickText::Normal, QColor(), m_linkColor,
                             m_selectionColor, m_selectedTextColor, selects ? start : -1, selects ? end - 1 : -1);
+        node->appendChildNode(text);
+        m_nodes.emplace(i, text);
     }
-    return text;
+    return node;
+}
+
+void ReplyTextItem::releaseResources()
+{
+    // The scene graph lets go of the nodes with the window: they are made again in the next one.
+    m_nodes.clear();
+    QQuickItem::releaseResources();
 }
 
 int ReplyTextItem::positionAt(qreal x, qreal y) const
@@ -418,11 +437,21 @@ void ReplyTextItem::setSelection(int anchor, int cursor)
     if (anchor == m_anchor && cursor == m_cursor)
         return;
     const bool had = hasSelection();
+    const int wasFrom = selectionStart();
+    const int wasTo = selectionEnd();
     m_anchor = anchor;
     m_cursor = cursor;
     if (!had && !hasSelection())
         return;
-    m_sceneDue = true;
+    // The chunks the selection leaves or comes to are drawn again.
+    for (const auto &[from, to] : {std::pair(wasFrom, wasTo), std::pair(selectionStart(), selectionEnd())}) {
+        if (from >= to)
+            continue;
+        const int first = std::max(0, m_lines.lineOf(from)) / chunkLines;
+        const int last = std::max(0, m_lines.lineOf(std::max(from, to - 1))) / chunkLines;
+        for (int i = first; i <= last; ++i)
+            m_redraw.insert(i);
+    }
     update();
     Q_EMIT selectionChanged();
 }

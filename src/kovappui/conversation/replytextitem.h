@@ -26,11 +26,13 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <optional>
 
 Q_MOC_INCLUDE("conversation/messagerowpresentation.h")
 Q_MOC_INCLUDE("conversation/replyparts.h")
 
+class QQuickTextNode;
 class QTextLayout;
 
 namespace kov {
@@ -126,6 +128,7 @@ protected:
     void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
     void updatePolish() override;
     QSGNode *updatePaintNode(QSGNode *node, UpdatePaintNodeData *data) override;
+    void releaseResources() override;
     bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
@@ -163,10 +166,13 @@ private:
     QColor m_selectedTextColor;
     // The chunks laid out, by their order: chunk i holds lines i * chunkLines on.
     mutable std::map<int, std::unique_ptr<QTextLayout>> m_chunks;
-    // The chunks in the scene, first and last; and whether the scene is to be made again.
+    // The chunks in the scene, first and last; those to be drawn again (from the first changed on, and those a
+    // selection came to or left); and their nodes, which only the scene graph's sync touches.
     int m_firstDrawn = 0;
     int m_lastDrawn = -1;
-    bool m_sceneDue = true;
+    int m_redrawFrom = 0;
+    std::set<int> m_redraw;
+    std::map<int, QQuickTextNode *> m_nodes;
     // The selection: where it started and where it ends now; none while they meet.
     int m_anchor = 0;
     int m_cursor = 0;
