@@ -25,6 +25,7 @@
 
 #include "machineload.h"
 #include "privatekeyring.h"
+#include "smoke.h"
 
 #include <algorithm>
 #include <array>
@@ -188,7 +189,7 @@ int main(int argc, char **argv)
     if (!keyring.start("bench_start"))
         return 1;
     const QString kovs = QString::fromLocal8Bit(argv[1]);
-    const int rounds = argc > 2 ? std::max(1, atoi(argv[2])) : 20;
+    const int rounds = argc > 2 ? std::max(1, atoi(argv[2])) : kov::bench::smokeRun() ? 1 : 20;
     const QString self = QCoreApplication::applicationFilePath();
     // The bare window with a line of text is not judged: it shows what any window that draws text pays
     // and the empty one does not (the fonts are found and read; a software OpenGL driver also compiles a
@@ -241,7 +242,7 @@ int main(int argc, char **argv)
     std::printf("%-58s %6.2fx (%.2f-%.2f), %.0f ms vs %.0f ms; goal <= 1.30x: %s\n",
                 "sign-in screen drawn, app / bare window with one text", drawn[0], drawn[1], drawn[2],
                 of(appSide, &Sample::drawnMilliseconds), of(textSide, &Sample::drawnMilliseconds),
-                drawn[0] <= 1.3 ? "met" : "NOT MET");
+                kov::bench::judged(drawn[0] <= 1.3));
     // The same in processor time (all threads), which a machine busy with other work disturbs less.
     const auto drawnProcessor = figure(appSide, textSide, [](const Sample &a, const Sample &b) {
         return a.drawnProcessorMilliseconds / std::max(1.0, b.drawnProcessorMilliseconds);
@@ -254,7 +255,7 @@ int main(int argc, char **argv)
     std::printf("%-58s %6.2fx (%.2f-%.2f), %.0f ms vs %.0f ms; goal <= 1.25x: %s\n",
                 "start to first frame, app / bare window", time[0], time[1], time[2],
                 of(appSide, &Sample::milliseconds), of(bareSide, &Sample::milliseconds),
-                time[0] <= 1.25 ? "met" : "NOT MET");
+                kov::bench::judged(time[0] <= 1.25));
     const auto processor = figure(appSide, bareSide, [](const Sample &a, const Sample &b) {
         return a.processorMilliseconds / std::max(1.0, b.processorMilliseconds);
     });
@@ -266,7 +267,7 @@ int main(int argc, char **argv)
     std::printf("%-58s %+6.1f MB (%.1f-%.1f), %.1f MB vs %.1f MB; goal <= +25 MB: %s\n",
                 "resident memory, app at sign-in - bare window", memory[0], memory[1], memory[2],
                 of(appSide, &Sample::residentMegabytes), of(bareSide, &Sample::residentMegabytes),
-                memory[0] <= 25 ? "met" : "NOT MET");
+                kov::bench::judged(memory[0] <= 25));
     const auto text = figure(textSide, bareSide, extra);
     const auto textTime = figure(textSide, bareSide, slower);
     std::printf("%-58s %+6.1f MB (%.1f-%.1f), %.2fx in time (not judged: what any text costs)\n",
