@@ -81,6 +81,8 @@ struct Sample
     // The same to the first frame that shows the sign-in screen.
     double drawnMilliseconds = 0;
     double drawnProcessorMilliseconds = 0;
+    // The app's: when the keyring's answer said that no session is stored, which the sign-in screen waits for.
+    double checkedMilliseconds = 0;
 };
 
 double residentMegabytesOf(qint64 pid)
@@ -139,6 +141,7 @@ std::optional<Sample> startOnce(const QString &program, const QStringList &argum
     };
     std::optional<std::pair<double, double>> shown;
     std::optional<std::pair<double, double>> drawn;
+    std::optional<std::pair<double, double>> checked;
     while ((!shown || !drawn) && process.waitForReadyRead(30000)) {
         output += process.readAll();
         if (!shown)
@@ -146,10 +149,12 @@ std::optional<Sample> startOnce(const QString &program, const QStringList &argum
         // A bare window draws everything it has in its first frame.
         if (!drawn)
             drawn = program == QCoreApplication::applicationFilePath() ? shown : mark("sign-in screen drawn");
+        if (!checked)
+            checked = mark("stored session checked");
     }
     std::optional<Sample> sample;
     if (shown && drawn)
-        sample = Sample{shown->first, 0, shown->second, drawn->first, drawn->second};
+        sample = Sample{shown->first, 0, shown->second, drawn->first, drawn->second, checked ? checked->first : 0};
     // The first frame may still show "Loading" while the (empty) stored session is checked: memory is read
     // a second later, with the sign-in screen up.
     if (sample) {
@@ -250,6 +255,15 @@ int main(int argc, char **argv)
     std::printf("%-58s %6.2fx (%.2f-%.2f), %.0f ms vs %.0f ms (for reading the clock's figure)\n",
                 "  the same in processor time", drawnProcessor[0], drawnProcessor[1], drawnProcessor[2],
                 of(appSide, &Sample::drawnProcessorMilliseconds), of(textSide, &Sample::drawnProcessorMilliseconds));
+    // What the sign-in screen waits for that no bare window does: the keyring, asked through the Secret Service
+    // (a dozen messages to gnome-keyring over the session bus, and a key exchange), to say that it holds no
+    // session. The screen shows "Loading" until then.
+    std::vector<double> afterFirstFrame;
+    for (const Sample &sample : appSide.samples)
+        afterFirstFrame.push_back(sample.checkedMilliseconds - sample.milliseconds);
+    std::printf("%-58s %6.0f ms after start, %.0f ms after the app's first frame\n",
+                "  the app's stored session checked (the keyring's answer)", of(appSide, &Sample::checkedMilliseconds),
+                median(afterFirstFrame));
     const auto slower = [](const Sample &a, const Sample &b) { return a.milliseconds / b.milliseconds; };
     const auto time = figure(appSide, bareSide, slower);
     std::printf("%-58s %6.2fx (%.2f-%.2f), %.0f ms vs %.0f ms; goal <= 1.25x: %s\n",

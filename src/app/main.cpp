@@ -1,3 +1,4 @@
+#include "account/authmodel.h"
 #include "account/browserlauncher.h"
 #include "app/appconfiguration.h"
 #include "app/appmodel.h"
@@ -153,6 +154,16 @@ int main(int argc, char *argv[])
                 }
             },
             Qt::DirectConnection);
+        // The sign-in screen shows once the keyring has said that it holds no session.
+        if (kov::AuthModel *auth = appModel->auth()) {
+            auto checked = std::make_shared<bool>(false);
+            QObject::connect(auth, &kov::AuthModel::stateChanged, auth, [auth, checked, &sinceStart] {
+                if (*checked || auth->stateKind() == kov::AuthState::Kind::restoring)
+                    return;
+                *checked = true;
+                qCDebug(logStart, "stored session checked %lld ms after start", qint64(sinceStart.elapsed()));
+            });
+        }
         QObject::connect(
             quickWindow, &QQuickWindow::frameSwapped, quickWindow,
             [marks, &sinceStart] {
