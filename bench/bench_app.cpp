@@ -1312,11 +1312,17 @@ int main(int argc, char **argv)
         return 1;
     std::printf("bench_app, %s at the start\n", bench::machineLoad().c_str());
     std::fflush(stdout);
-    if ((row.isEmpty() || row == u"memory") && !(measureMemory(rounds) && measureGivenBack(rounds)))
-        return 1;
-    if ((row.isEmpty() || row == u"finished") && !(measureFinished(rounds) && measureReopened(rounds)))
-        return 1;
-    if ((row.isEmpty() || row == u"streaming") && !measureStreaming(rounds))
+    // Measured in the event loop, which then ends as an app's does: what KovKit ends with it (the keyring's
+    // thread, whose connection to the bus would otherwise end this process when the private bus goes) ends
+    // before the keyring.
+    QTimer::singleShot(0, &application, [&row, rounds] {
+        const auto asked = [&row](QStringView group) { return row.isEmpty() || row == group; };
+        bool measured = !asked(u"memory") || (measureMemory(rounds) && measureGivenBack(rounds));
+        measured = measured && (!asked(u"finished") || (measureFinished(rounds) && measureReopened(rounds)));
+        measured = measured && (!asked(u"streaming") || measureStreaming(rounds));
+        QCoreApplication::exit(measured ? 0 : 1);
+    });
+    if (QCoreApplication::exec() != 0)
         return 1;
     std::printf("bench_app, %s at the end\n", bench::machineLoad().c_str());
     return 0;

@@ -103,6 +103,9 @@ int main(int argc, char *argv[])
         },
         &instances);
     qCDebug(logStart, "app model made %lld ms after start", qint64(sinceStart.elapsed()));
+    // The stored session is asked for now, the keyring's thread reading it while this one loads the window (the
+    // root view's own start then finds it started).
+    appModel->start();
     // Each thread keeps the fonts it opened: these are the window's thread's, which lays out the text.
     kov::openTypeScaleFonts(QGuiApplication::font());
 
