@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 # scripts/lint-changes over small repositories: the files the gate reads with clang are every file that
-# changed since a base read before, over however many commits, and with no base to read against (a shallow
-# clone, nothing recorded) it fails with a sentence instead of reading nothing.
+# changed since a base read before, over however many commits (every file where nothing was read before), and
+# with no base to read against (a shallow clone without it, no main branch) it fails with a sentence instead of
+# reading nothing.
 import os
 import subprocess
 import sys
@@ -78,7 +79,8 @@ with tempfile.TemporaryDirectory() as top:
          ['src/b.h', 'tests/c.cpp']),
         ('CI: a shallow clone without the last landed commit', lambda: clone('ci-shallow', '--depth', '1'),
          recorded(landed), 'landed', None),
-        ('CI: nothing recorded as read', lambda: clone('ci-new'), recorded(None), 'landed', None),
+        ('CI: nothing recorded as read, every file', lambda: clone('ci-new'), recorded(None), 'landed',
+         ['src/a.cpp', 'src/b.h', 'tests/c.cpp']),
         ('a named base', lambda: clone('named'), recorded(None), landed, ['src/b.h', 'tests/c.cpp']),
         ('a named base the shallow clone lacks', lambda: clone('named-shallow', '--depth', '1'), recorded(None),
          landed, None),
