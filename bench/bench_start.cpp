@@ -8,7 +8,9 @@
 // sign-in screen drawn within 1.3x of a bare window with one line of text; the first frame within 1.25x of an empty
 // bare window, as it was before the sign-in screen was timed; at most 25 MB more resident memory. Beside them, when
 // the app's keyring said that it holds no session: the sign-in screen shows "Loading" until then, which no bare
-// window pays. In a smoke run (bench/smoke.h) one round, its figures not judged.
+// window pays. The keyring is read on a thread of its own while the window loads, but its first answer still
+// comes after the first frame: libsecret is loaded, connects to the session bus and agrees a key with the keyring
+// before it reads. In a smoke run (bench/smoke.h) one round, its figures not judged.
 //
 //     bench_start <path to kovs> [rounds]     the measure
 //     bench_start --bare | --bare-text        the bare window, without or with text (started by the measure)
