@@ -37,6 +37,8 @@
 //
 //     bench_app <path to kovs> [memory|finished|streaming] [rounds]      (every group unless one is named)
 //
+// In a smoke run (KOVS_BENCH_SMOKE=1, bench/smoke.h) each row runs one round at the small sizes of sizes(),
+// and a row that cannot run fails the program.
 // KOVS_BENCH_CHILD_LOG=<file> appends each app's error output (its Qt logging) to that file;
 // KOVS_BENCH_HEAPTRACK=<file> runs the apps under heaptrack, for whoever looks for where their memory goes.
 
@@ -44,6 +46,7 @@
 
 #include "machineload.h"
 #include "privatekeyring.h"
+#include "smoke.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -155,9 +158,37 @@ Spread spreadOf(std::vector<double> values)
     return {values[values.size() / 2], values.front(), values.back()};
 }
 
-const char *judged(bool met)
+// What the rows measure at, or in a smoke run the least that still runs each row through all it does: a long
+// conversation loaded page by page, a reply of 72 KB streamed in deltas (which a stand-in that cannot keep up
+// with fails), finished replies longer than the short one.
+struct Sizes
 {
-    return met ? "met" : "NOT MET";
+    qint64 messages;
+    int replies;
+    int secondsClosed;
+    qsizetype finished[2];
+    int streamedDeltas;
+};
+
+const Sizes &sizes()
+{
+    static const Sizes full{10000, 6, 10, {qsizetype(1) << 20, qsizetype(5) << 20}, 500};
+    static const Sizes smoke{300, 1, 1, {qsizetype(32) << 10, qsizetype(64) << 10}, 50};
+    return bench::smokeRun() ? smoke : full;
+}
+
+// 10,000, as the rows' labels write it.
+QString counted(qint64 count)
+{
+    QString digits = QString::number(count);
+    for (qsizetype at = digits.size() - 3; at > 0; at -= 3)
+        digits.insert(at, u',');
+    return digits;
+}
+
+QString lengthName(qsizetype length)
+{
+    return length >= (qsizetype(1) << 20) ? u"%1 MB"_s.arg(length >> 20) : u"%1 KB"_s.arg(length >> 10);
 }
 
 // ---- The keyring
@@ -253,8 +284,10 @@ public:
             while (QWebSocket *socket = m_events.nextPendingConnection()) {
                 socket->setParent(this);
                 connect(socket, &QWebSocket::disconnected, socket, &QObject::deleteLater);
-                if (socket->request().url().path().contains(conversationId))
+                if (socket->request().url().path().contains(conversationId)) {
                     m_socket = socket;
+                    ++m_liveConnections;
+                }
             }
         });
         if (!m_server.listen(QHostAddress::LocalHost, 0))
@@ -263,6 +296,9 @@ public:
 
     QUrl url() const { return QUrl(u"http://127.0.0.1:%1"_s.arg(m_server.serverPort())); }
     bool listening() const { return m_socket && m_socket->isValid(); }
+    // Whether the app has listened to the first Kov's events on one connection since it started: an app that
+    // opened it again had lost it (its pings went unanswered while this fell behind).
+    bool keptLive() const { return m_liveConnections <= 1; }
 
     // An event of the first Kov's conversation, with the conversation's next sequence. A run's state is
     // answered as its last event gave it.
@@ -292,21 +328,30 @@ public:
             m_socket->sendTextMessage(text);
     }
     qint64 nextSequence() const { return m_sequence + 1; }
-    // Each app the measure starts finds the conversation as it was made, without what earlier apps were sent.
-    void forgetStreamed() { m_streamed.clear(); }
+    // Each app the measure starts finds the conversation as it was made, without what earlier apps were sent,
+    // and its own connections counted.
+    void forgetStreamed()
+    {
+        m_streamed.clear();
+        m_streamedById.clear();
+        m_liveConnections = 0;
+    }
 
 private:
     // A message the events made or changed, kept as a service keeps it: a snapshot the app asks for after them
-    // (its live feed asks for one once its stream is open) holds it, as their sequences say it does.
+    // (its live feed asks for one once its stream is open) holds it, as their sequences say it does. A delta
+    // adds to the text alone: a JSON object given a longer text at each delta took minutes for one reply of
+    // 72 KB, and the app, its events held back meanwhile, lost its live connection.
     void keep(const QString &type, const QJsonObject &payload)
     {
         if (type == u"message.created" || type == u"message.completed") {
-            m_streamed.insert(payload.value(u"sequence"_s).toInteger(), payload);
+            const qint64 sequence = payload.value(u"sequence"_s).toInteger();
+            m_streamed.insert(sequence, {payload, payload.value(u"content"_s).toString()});
+            m_streamedById.insert(payload.value(u"id"_s).toString(), sequence);
         } else if (type == u"message.delta") {
-            for (QJsonObject &message : m_streamed)
-                if (message.value(u"id"_s) == payload.value(u"messageId"_s))
-                    message.insert(u"content"_s,
-                                   message.value(u"content"_s).toString() + payload.value(u"text"_s).toString());
+            const auto found = m_streamed.find(m_streamedById.value(payload.value(u"messageId"_s).toString(), -1));
+            if (found != m_streamed.end())
+                found->content += payload.value(u"text"_s).toString();
         }
     }
 
@@ -384,9 +429,11 @@ private:
                     {u"queued"_s, QJsonArray()},
                     {u"pendingSteers"_s, QJsonArray()}};
                 if (conversation == conversationId) {
-                    for (const QJsonObject &streamed : std::as_const(m_streamed)) {
-                        recent.append(streamed);
-                        const QJsonObject run = m_runs.value(streamed.value(u"runId"_s).toString());
+                    for (const Streamed &streamed : std::as_const(m_streamed)) {
+                        QJsonObject message = streamed.message;
+                        message.insert(u"content"_s, streamed.content);
+                        recent.append(message);
+                        const QJsonObject run = m_runs.value(message.value(u"runId"_s).toString());
                         if (run.value(u"status"_s) == u"running"_s)
                             snapshot.insert(u"activeRun"_s, run);
                     }
@@ -421,13 +468,20 @@ private:
 
     QTcpServer m_server;
     QHash<QString, QJsonObject> m_runs;
-    // The messages the events made, by sequence.
-    QMap<qint64, QJsonObject> m_streamed;
+    // The messages the events made, by sequence, each with its text so far.
+    struct Streamed
+    {
+        QJsonObject message;
+        QString content;
+    };
+    QMap<qint64, Streamed> m_streamed;
+    QHash<QString, qint64> m_streamedById;
     qint64 m_messages;
     qint64 m_sequence;
     QString m_newestReply;
     QWebSocketServer m_events;
     QPointer<QWebSocket> m_socket;
+    int m_liveConnections = 0;
 };
 
 // ---- The apps
@@ -665,8 +719,9 @@ void endReply(StandInService &service, const StreamedReply &reply)
     service.send(u"run.updated"_s, runRecord(reply.run, u"completed"_s), reply.run);
 }
 
-// Waits until the app holds `length` characters of the message.
-bool takenIn(Child &app, const QString &messageId, qsizetype length)
+// Waits until the app holds `length` characters of the message, taken in live: one taken from a snapshot after
+// the app lost its live connection measures that, not the row.
+bool takenIn(Child &app, const StandInService &service, const QString &messageId, qsizetype length)
 {
     qsizetype held = 0;
     waitUntil(
@@ -676,6 +731,10 @@ bool takenIn(Child &app, const QString &messageId, qsizetype length)
             return held < 0 || held >= length;
         },
         30000);
+    if (held >= length && !service.keptLive()) {
+        std::fprintf(stderr, "bench_app: the app lost its live connection while the reply streamed\n");
+        return false;
+    }
     if (held >= length)
         return true;
     std::fprintf(stderr, "bench_app: the app took in %lld of %lld characters\n", qint64(held), qint64(length));
@@ -739,8 +798,8 @@ std::optional<Pressed> pressOnce(StandInService &service, const char *key, bool 
         const auto done = app->ask("load-earlier", "loaded", 900000);
         if (!done)
             return std::nullopt;
-        if (done->value(0).toInt() != 10000) {
-            std::fprintf(stderr, "bench_app: %s rows loaded, not 10000\n", done->value(0).constData());
+        if (done->value(0).toLongLong() != sizes().messages) {
+            std::fprintf(stderr, "bench_app: %s rows loaded, not %lld\n", done->value(0).constData(), sizes().messages);
             return std::nullopt;
         }
         pressed.loaded = app->residentMegabytes();
@@ -779,20 +838,21 @@ void printKey(const char *key, const std::vector<Pressed> &many, const std::vect
         manyFrames.push_back(a.frames);
     }
     const Spread ratio = spreadOf(ratios);
-    const QString label = u"one %1, GUI thread, 10,000 rows / 10 rows"_s.arg(QString::fromLatin1(key));
+    const QString label =
+        u"one %1, GUI thread, %2 rows / 10 rows"_s.arg(QString::fromLatin1(key), counted(sizes().messages));
     // The same few frames as at 10 rows: the long list makes the page of rows the short one may already hold.
     std::printf("%-58s %6.2fx (%.2f-%.2f; %.0f ms / %.0f ms; %.0f frames over %.0f ms) goal <= 2.00x: %s\n",
                 qPrintable(label), ratio.median, ratio.low, ratio.high, spreadOf(manyMs).median, spreadOf(fewMs).median,
-                spreadOf(manyFrames).median, spreadOf(manyBusy).median, judged(ratio.median <= 2));
+                spreadOf(manyFrames).median, spreadOf(manyBusy).median, bench::judged(ratio.median <= 2));
     const Spread memory = spreadOf(manyMemory);
     std::printf("%-58s %+6.1f MB (%.1f-%.1f; at 10 rows %+.1f MB) goal <= +10 MB: %s\n",
-                "  resident memory it took at 10,000 rows", memory.median, memory.low, memory.high,
-                spreadOf(fewMemory).median, judged(memory.median <= 10));
+                qPrintable(u"  resident memory it took at %1 rows"_s.arg(counted(sizes().messages))), memory.median,
+                memory.low, memory.high, spreadOf(fewMemory).median, bench::judged(memory.median <= 10));
 }
 
 bool measureMemory(int rounds)
 {
-    StandInService longConversation(10000);
+    StandInService longConversation(sizes().messages);
     StandInService shortConversation(10);
     std::vector<double> bare;
     std::vector<Pressed> pageUp, home, pageUpFew, homeFew;
@@ -832,15 +892,16 @@ bool measureMemory(int rounds)
     const Spread memory = spreadOf(over);
     const Spread atOpening = spreadOf(overAtOpening);
     std::printf("%-58s %+6.1f MB (%.1f-%.1f), %.1f MB vs %.1f MB, %d rounds; goal <= +60 MB: %s\n",
-                "resident memory, app with 10,000 messages - bare window", memory.median, memory.low, memory.high,
-                spreadOf(loaded).median, spreadOf(bare).median, rounds, judged(memory.median <= 60));
-    std::printf("%-58s %+6.1f MB (%.1f-%.1f); loading the 10,000 took %.1f s, the list then held %.0f items\n",
+                qPrintable(u"resident memory, app with %1 messages - bare window"_s.arg(counted(sizes().messages))),
+                memory.median, memory.low, memory.high, spreadOf(loaded).median, spreadOf(bare).median, rounds,
+                bench::judged(memory.median <= 60));
+    std::printf("%-58s %+6.1f MB (%.1f-%.1f); loading the %s took %.1f s, the list then held %.0f items\n",
                 "  the same at its opening, 50 messages", atOpening.median, atOpening.low, atOpening.high,
-                spreadOf(seconds).median, spreadOf(held).median);
+                qPrintable(counted(sizes().messages)), spreadOf(seconds).median, spreadOf(held).median);
     const Spread wheeled = spreadOf(overWheeled);
     std::printf("%-58s %+6.1f MB (%.1f-%.1f; %.0f strokes of a page, %.1f s) goal <= +60 MB: %s\n",
                 "  the same once turned with the wheel to its top and back", wheeled.median, wheeled.low, wheeled.high,
-                spreadOf(wheelEvents).median, spreadOf(wheelSeconds).median, judged(wheeled.median <= 60));
+                spreadOf(wheelEvents).median, spreadOf(wheelSeconds).median, bench::judged(wheeled.median <= 60));
     // Both apps that turned through the rows in a round, the one for PageUp and the one for Home.
     std::vector<double> pauses, pauseProcessor, longPauses;
     for (const std::vector<Pressed> *turned : {&pageUp, &home})
@@ -853,7 +914,7 @@ bool measureMemory(int rounds)
     std::printf("%-58s %6.0f ms (%.0f-%.0f; %.0f ms of it the GUI thread's work; %.0f pauses over 50 ms) goal <= "
                 "50 ms: %s\n",
                 "  longest GUI pause while turned through with the wheel", pause.median, pause.low, pause.high,
-                spreadOf(pauseProcessor).median, spreadOf(longPauses).median, judged(pause.median <= 50));
+                spreadOf(pauseProcessor).median, spreadOf(longPauses).median, bench::judged(pause.median <= 50));
     printKey("PageUp", pageUp, pageUpFew);
     printKey("Home", home, homeFew);
     std::fflush(stdout);
@@ -861,11 +922,11 @@ bool measureMemory(int rounds)
 }
 
 // Six replies of 72 KB streamed into the first Kov's conversation, which is then closed: the resident memory
-// before it was opened, with the replies shown, and ten seconds after it was closed. In a real window where
+// before it was opened, with the replies shown, and ten seconds after it was closed (sizes()). In a real window where
 // there is one: what a reply's frames leave behind depends on how they are drawn.
 bool measureGivenBack(int rounds)
 {
-    constexpr int replies = 6;
+    const int replies = sizes().replies;
     constexpr qsizetype replyLength = 72 * 1024;
     // A few words a delta, faster than a service sends them (a reply then streams in nine seconds, not
     // minutes): the app still takes in and draws at most its own pace of frames.
@@ -890,7 +951,7 @@ bool measureGivenBack(int rounds)
                 deltas.append(whole.mid(at, deltaLength));
             streamDeltas(service, reply, deltas, deltaMilliseconds);
             endReply(service, reply);
-            if (!takenIn(*app, id, whole.size()))
+            if (!takenIn(*app, service, id, whole.size()))
                 return false;
         }
         if (!app->ask("settle", "settled", 300000))
@@ -898,13 +959,15 @@ bool measureGivenBack(int rounds)
         shown.push_back(app->residentMegabytes() - before);
         if (!open(*app, "kov_2"))
             return false;
-        idle(10000);
+        idle(sizes().secondsClosed * 1000);
         given.push_back(app->residentMegabytes() - before);
     }
     const Spread after = spreadOf(given);
     std::printf("%-58s %+6.1f MB (%.1f-%.1f; %s; %+.1f MB with them shown) goal <= +30 MB: %s\n",
-                "memory after six 72 KB replies and closing - before", after.median, after.low, after.high,
-                drawingName(), spreadOf(shown).median, judged(after.median <= 30));
+                qPrintable(u"memory after %1 72 KB replies and closing - before"_s.arg(
+                    replies == 6 ? u"six"_s : QString::number(replies))),
+                after.median, after.low, after.high, drawingName(), spreadOf(shown).median,
+                bench::judged(after.median <= 30));
     std::fflush(stdout);
     return true;
 }
@@ -947,7 +1010,7 @@ std::optional<Shown> showFinished(qsizetype length, ReplyShape shape, bool onOpe
             if (!open(*app, "kov_1") || !waitUntil([&] { return service.listening(); }, 30000))
                 return std::nullopt;
             StreamedReply reply = startReply(service, u"finished"_s, whole.first(500));
-            if (!takenIn(*app, reply.id, 500) || !settled())
+            if (!takenIn(*app, service, reply.id, 500) || !settled())
                 return std::nullopt;
             app->tell("watch " + last.trimmed().toUtf8());
             const QString completed =
@@ -987,20 +1050,21 @@ bool measureFinished(int rounds)
         if (!small)
             return false;
         const Spread base = spreadOf(small->milliseconds);
-        for (const auto &[length, goal, name] :
-             {std::tuple(qsizetype(1) << 20, 200.0, "1 MB"), std::tuple(qsizetype(5) << 20, 1000.0, "5 MB")}) {
+        for (const auto &[length, goal] :
+             {std::pair(sizes().finished[0], 200.0), std::pair(sizes().finished[1], 1000.0)}) {
             const std::optional<Shown> large = showFinished(length, shown.shape, shown.onOpening, rounds, limitMs);
             if (!large)
                 return false;
             const QString label =
-                u"finished reply shown, %1%2"_s.arg(QString::fromLatin1(name), QString::fromLatin1(shown.name));
+                u"finished reply shown, %1%2"_s.arg(lengthName(length), QString::fromLatin1(shown.name));
             if (large->timedOut) {
                 std::printf("%-58s not shown within %d ms (%s; 1 KB: %.0f ms) goal <= %.0f ms: %s\n", qPrintable(label),
-                            limitMs, drawing, base.median, goal, judged(false));
+                            limitMs, drawing, base.median, goal, bench::judged(false));
             } else {
                 const Spread time = spreadOf(large->milliseconds);
                 std::printf("%-58s %6.0f ms (%.0f-%.0f; %s; 1 KB: %.0f ms) goal <= %.0f ms: %s\n", qPrintable(label),
-                            time.median, time.low, time.high, drawing, base.median, goal, judged(time.median <= goal));
+                            time.median, time.low, time.high, drawing, base.median, goal,
+                            bench::judged(time.median <= goal));
             }
             std::fflush(stdout);
         }
@@ -1080,8 +1144,8 @@ bool measureReopened(int rounds)
     // falls on all.
     std::vector<std::unique_ptr<Reopened>> sides;
     sides.push_back(std::make_unique<Reopened>(300, u"short messages"_s));
-    sides.push_back(std::make_unique<Reopened>(qsizetype(1) << 20, u"1 MB"_s));
-    sides.push_back(std::make_unique<Reopened>(qsizetype(5) << 20, u"5 MB"_s));
+    for (const qsizetype length : sizes().finished)
+        sides.push_back(std::make_unique<Reopened>(length, lengthName(length)));
     for (const auto &side : sides)
         if (!side->start())
             return false;
@@ -1097,7 +1161,7 @@ bool measureReopened(int rounds)
         // A round not drawn in time ends that side's rounds.
         if (side->timedOut) {
             std::printf("%-58s not drawn within %d ms (%s; short messages: %.0f ms) goal <= %.0f ms: %s\n",
-                        qPrintable(label), Reopened::limitMs, drawingName(), baseProcessor, goal, judged(false));
+                        qPrintable(label), Reopened::limitMs, drawingName(), baseProcessor, goal, bench::judged(false));
             continue;
         }
         const Spread processor = spreadOf(side->processorMs);
@@ -1106,7 +1170,8 @@ bool measureReopened(int rounds)
                     "messages: %.0f ms, %.0f ms on the clock, %.0f ms until settled; %zu rounds) goal <= %.0f ms: %s\n",
                     qPrintable(label), processor.median, processor.low, processor.high, wall.median, wall.low,
                     wall.high, spreadOf(side->settledMs).median, drawingName(), baseProcessor, baseWall,
-                    spreadOf(base.settledMs).median, side->processorMs.size(), goal, judged(processor.median <= goal));
+                    spreadOf(base.settledMs).median, side->processorMs.size(), goal,
+                    bench::judged(processor.median <= goal));
     }
     std::fflush(stdout);
     return true;
@@ -1155,7 +1220,7 @@ std::optional<StreamFigures> streamOnce(StandInService &service, ReplyShape shap
     const auto framesBefore = frames();
     if (!framesBefore)
         return std::nullopt;
-    constexpr int deltas = 500;
+    const int deltas = sizes().streamedDeltas;
     QStringList texts;
     for (int count = 1; count <= deltas; ++count)
         texts.append(deltaText(shape, count));
@@ -1164,7 +1229,7 @@ std::optional<StreamFigures> streamOnce(StandInService &service, ReplyShape shap
     const double processorBefore = processorSecondsOf(app->pid());
     streamDeltas(service, reply, texts, 20);
     // Counted once the app has taken every delta in.
-    if (!takenIn(*app, id, reply.text.size()))
+    if (!takenIn(*app, service, id, reply.text.size()))
         return std::nullopt;
     const double elapsed = double(clock.nsecsElapsed()) / 1e9;
     const auto framesAfter = frames();
@@ -1191,7 +1256,8 @@ bool measureStreaming(int rounds)
                 std::printf("%-58s not run: no display\n",
                             qPrintable(u"streaming, %1, %2"_s.arg(software ? u"software"_s : u"OpenGL"_s,
                                                                   QString::fromLatin1(shape.name))));
-        return true;
+        // A smoke run is there to see each row run.
+        return !bench::smokeRun();
     }
     // A conversation short enough to have nothing earlier to load.
     StandInService service(40);
@@ -1216,12 +1282,12 @@ bool measureStreaming(int rounds)
                 std::printf("%-58s %6.1f%% of a core (%.1f-%.1f), %.2f frames a delta, %.0f deltas/s; goal <= 10%%: "
                             "%s\n",
                             qPrintable(label), share.median, share.low, share.high, frame.median,
-                            spreadOf(rates).median, judged(share.median <= 10));
+                            spreadOf(rates).median, bench::judged(share.median <= 10));
             else
                 std::printf("%-58s %6.1f%% of a core (%.1f-%.1f), %.2f frames a delta (%.2f-%.2f), %.0f deltas/s; "
                             "goal <= 1 frame a delta: %s\n",
                             qPrintable(label), share.median, share.low, share.high, frame.median, frame.low, frame.high,
-                            spreadOf(rates).median, judged(frame.median <= 1));
+                            spreadOf(rates).median, bench::judged(frame.median <= 1));
             std::fflush(stdout);
         }
     }
@@ -1235,7 +1301,7 @@ int main(int argc, char **argv)
     QCoreApplication application(argc, argv);
     const QStringList arguments = QCoreApplication::arguments();
     const QString row = arguments.value(2);
-    const int rounds = arguments.size() > 3 ? std::max(1, arguments.value(3).toInt()) : 3;
+    const int rounds = arguments.size() > 3 ? std::max(1, arguments.value(3).toInt()) : bench::smokeRun() ? 1 : 3;
     if (arguments.size() < 2 || (!row.isEmpty() && row != u"memory" && row != u"finished" && row != u"streaming")) {
         std::fprintf(stderr, "usage: bench_app <path to kovs> [memory|finished|streaming] [rounds]\n");
         return 2;
@@ -1246,11 +1312,17 @@ int main(int argc, char **argv)
         return 1;
     std::printf("bench_app, %s at the start\n", bench::machineLoad().c_str());
     std::fflush(stdout);
-    if ((row.isEmpty() || row == u"memory") && !(measureMemory(rounds) && measureGivenBack(rounds)))
-        return 1;
-    if ((row.isEmpty() || row == u"finished") && !(measureFinished(rounds) && measureReopened(rounds)))
-        return 1;
-    if ((row.isEmpty() || row == u"streaming") && !measureStreaming(rounds))
+    // Measured in the event loop, which then ends as an app's does: what KovKit ends with it (the keyring's
+    // thread, whose connection to the bus would otherwise end this process when the private bus goes) ends
+    // before the keyring.
+    QTimer::singleShot(0, &application, [&row, rounds] {
+        const auto asked = [&row](QStringView group) { return row.isEmpty() || row == group; };
+        bool measured = !asked(u"memory") || (measureMemory(rounds) && measureGivenBack(rounds));
+        measured = measured && (!asked(u"finished") || (measureFinished(rounds) && measureReopened(rounds)));
+        measured = measured && (!asked(u"streaming") || measureStreaming(rounds));
+        QCoreApplication::exit(measured ? 0 : 1);
+    });
+    if (QCoreApplication::exec() != 0)
         return 1;
     std::printf("bench_app, %s at the end\n", bench::machineLoad().c_str());
     return 0;

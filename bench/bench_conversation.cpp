@@ -385,7 +385,7 @@ int main(int argc, char **argv)
                     "  its baseline, toJson at 100,000 / at 1,000, same loop", json, jsonLow, jsonHigh, jsonMany,
                     jsonFew);
         std::printf("%-58s %6.2fx (%.2f-%.2f) goal <= %.2fx: %s\n", "  encode's growth / toJson's growth", growth,
-                    growthLow, growthHigh, 1.2, growth <= 1.2 ? "met" : "NOT MET");
+                    growthLow, growthHigh, 1.2, bench::judged(growth <= 1.2));
     }
     return 0;
 }

@@ -6,7 +6,11 @@
 // "window shown" for the first, "sign-in screen drawn" for the first that shows the sign-in screen (a bare window draws
 // all it has in its first). Resident memory is read a second after the first frame. Goals, with software drawing: the
 // sign-in screen drawn within 1.3x of a bare window with one line of text; the first frame within 1.25x of an empty
-// bare window, as it was before the sign-in screen was timed; at most 25 MB more resident memory.
+// bare window, as it was before the sign-in screen was timed; at most 25 MB more resident memory. Beside them, when
+// the app's keyring said that it holds no session: the sign-in screen shows "Loading" until then, which no bare
+// window pays. The keyring is read on a thread of its own while the window loads, but its first answer still
+// comes after the first frame: libsecret is loaded, connects to the session bus and agrees a key with the keyring
+// before it reads. In a smoke run (bench/smoke.h) one round, its figures not judged.
 //
 //     bench_start <path to kovs> [rounds]     the measure
 //     bench_start --bare | --bare-text        the bare window, without or with text (started by the measure)
@@ -25,6 +29,7 @@
 
 #include "machineload.h"
 #include "privatekeyring.h"
+#include "smoke.h"
 
 #include <algorithm>
 #include <array>
@@ -80,6 +85,8 @@ struct Sample
     // The same to the first frame that shows the sign-in screen.
     double drawnMilliseconds = 0;
     double drawnProcessorMilliseconds = 0;
+    // The app's: when the keyring's answer said that no session is stored, which the sign-in screen waits for.
+    double checkedMilliseconds = 0;
 };
 
 double residentMegabytesOf(qint64 pid)
@@ -138,6 +145,7 @@ std::optional<Sample> startOnce(const QString &program, const QStringList &argum
     };
     std::optional<std::pair<double, double>> shown;
     std::optional<std::pair<double, double>> drawn;
+    std::optional<std::pair<double, double>> checked;
     while ((!shown || !drawn) && process.waitForReadyRead(30000)) {
         output += process.readAll();
         if (!shown)
@@ -145,10 +153,12 @@ std::optional<Sample> startOnce(const QString &program, const QStringList &argum
         // A bare window draws everything it has in its first frame.
         if (!drawn)
             drawn = program == QCoreApplication::applicationFilePath() ? shown : mark("sign-in screen drawn");
+        if (!checked)
+            checked = mark("stored session checked");
     }
     std::optional<Sample> sample;
     if (shown && drawn)
-        sample = Sample{shown->first, 0, shown->second, drawn->first, drawn->second};
+        sample = Sample{shown->first, 0, shown->second, drawn->first, drawn->second, checked ? checked->first : 0};
     // The first frame may still show "Loading" while the (empty) stored session is checked: memory is read
     // a second later, with the sign-in screen up.
     if (sample) {
@@ -188,7 +198,7 @@ int main(int argc, char **argv)
     if (!keyring.start("bench_start"))
         return 1;
     const QString kovs = QString::fromLocal8Bit(argv[1]);
-    const int rounds = argc > 2 ? std::max(1, atoi(argv[2])) : 20;
+    const int rounds = argc > 2 ? std::max(1, atoi(argv[2])) : kov::bench::smokeRun() ? 1 : 20;
     const QString self = QCoreApplication::applicationFilePath();
     // The bare window with a line of text is not judged: it shows what any window that draws text pays
     // and the empty one does not (the fonts are found and read; a software OpenGL driver also compiles a
@@ -241,7 +251,7 @@ int main(int argc, char **argv)
     std::printf("%-58s %6.2fx (%.2f-%.2f), %.0f ms vs %.0f ms; goal <= 1.30x: %s\n",
                 "sign-in screen drawn, app / bare window with one text", drawn[0], drawn[1], drawn[2],
                 of(appSide, &Sample::drawnMilliseconds), of(textSide, &Sample::drawnMilliseconds),
-                drawn[0] <= 1.3 ? "met" : "NOT MET");
+                kov::bench::judged(drawn[0] <= 1.3));
     // The same in processor time (all threads), which a machine busy with other work disturbs less.
     const auto drawnProcessor = figure(appSide, textSide, [](const Sample &a, const Sample &b) {
         return a.drawnProcessorMilliseconds / std::max(1.0, b.drawnProcessorMilliseconds);
@@ -249,12 +259,21 @@ int main(int argc, char **argv)
     std::printf("%-58s %6.2fx (%.2f-%.2f), %.0f ms vs %.0f ms (for reading the clock's figure)\n",
                 "  the same in processor time", drawnProcessor[0], drawnProcessor[1], drawnProcessor[2],
                 of(appSide, &Sample::drawnProcessorMilliseconds), of(textSide, &Sample::drawnProcessorMilliseconds));
+    // What the sign-in screen waits for that no bare window does: the keyring, asked through the Secret Service
+    // (a dozen messages to gnome-keyring over the session bus, and a key exchange), to say that it holds no
+    // session. The screen shows "Loading" until then.
+    std::vector<double> afterFirstFrame;
+    for (const Sample &sample : appSide.samples)
+        afterFirstFrame.push_back(sample.checkedMilliseconds - sample.milliseconds);
+    std::printf("%-58s %6.0f ms after start, %.0f ms after the app's first frame\n",
+                "  the app's stored session checked (the keyring's answer)", of(appSide, &Sample::checkedMilliseconds),
+                median(afterFirstFrame));
     const auto slower = [](const Sample &a, const Sample &b) { return a.milliseconds / b.milliseconds; };
     const auto time = figure(appSide, bareSide, slower);
     std::printf("%-58s %6.2fx (%.2f-%.2f), %.0f ms vs %.0f ms; goal <= 1.25x: %s\n",
                 "start to first frame, app / bare window", time[0], time[1], time[2],
                 of(appSide, &Sample::milliseconds), of(bareSide, &Sample::milliseconds),
-                time[0] <= 1.25 ? "met" : "NOT MET");
+                kov::bench::judged(time[0] <= 1.25));
     const auto processor = figure(appSide, bareSide, [](const Sample &a, const Sample &b) {
         return a.processorMilliseconds / std::max(1.0, b.processorMilliseconds);
     });
@@ -266,7 +285,7 @@ int main(int argc, char **argv)
     std::printf("%-58s %+6.1f MB (%.1f-%.1f), %.1f MB vs %.1f MB; goal <= +25 MB: %s\n",
                 "resident memory, app at sign-in - bare window", memory[0], memory[1], memory[2],
                 of(appSide, &Sample::residentMegabytes), of(bareSide, &Sample::residentMegabytes),
-                memory[0] <= 25 ? "met" : "NOT MET");
+                kov::bench::judged(memory[0] <= 25));
     const auto text = figure(textSide, bareSide, extra);
     const auto textTime = figure(textSide, bareSide, slower);
     std::printf("%-58s %+6.1f MB (%.1f-%.1f), %.2fx in time (not judged: what any text costs)\n",

@@ -395,7 +395,7 @@ int main(int argc, char **argv)
     reporter.printRatio("deltaByTranscriptRows", "a delta on screen, 5,000 rows / 10 rows", 1.2);
     // Nothing at all is the goal; a tenth of a percent leaves room for the clock's own reading.
     std::printf("%-58s %6.2f%% of a core, goal 0%%: %s\n", "idle after a reply ended, on screen", idleShare,
-                idleShare < 0.1 ? "met" : "NOT MET");
+                bench::judged(idleShare < 0.1));
     // The engine and its windows end with the process: Qt Quick objects outliving the application object
     // would be torn down in the wrong order.
     std::fflush(stdout);

@@ -6,11 +6,13 @@
 // prints the median with its spread and the goal it is judged by.
 
 #include "machineload.h"
+#include "smoke.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <functional>
 #include <map>
@@ -79,13 +81,18 @@ inline void alternate(benchmark::State &state, const Side &over, const Side &und
     state.counters["ratio"] = ns[1] > 0 ? ns[0] / ns[1] : 0;
 }
 
-// Keeps every repetition's counters of each benchmark, and prints the ratios at the end.
+// Keeps every repetition's counters of each benchmark, and prints the ratios at the end. In a smoke run every
+// row runs once, and one that fails or prints nothing ends the program with a failure.
 class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
+    RatioReporter() { runEachRowOnceInSmoke(); }
+
     void ReportRuns(const std::vector<Run> &runs) override
     {
         for (const Run &run : runs) {
+            if (run.error_occurred && smokeRun())
+                fail(run.benchmark_name() + ": " + run.error_message);
             if (run.run_type != Run::RT_Iteration || run.error_occurred)
                 continue;
             std::string name = run.run_name.str();
@@ -119,21 +126,35 @@ public:
     {
         double ratio, low, high, over, overLow, overHigh, under, underLow, underHigh;
         if (!spread(name, ratioKey, ratio, low, high) || !spread(name, overKey, over, overLow, overHigh) ||
-            !spread(name, underKey, under, underLow, underHigh))
+            !spread(name, underKey, under, underLow, underHigh)) {
+            if (smokeRun())
+                fail(std::string(label) + ": no figures from " + name);
             return;
+        }
         double missed = 0, missedLow = 0, missedHigh = 0;
         spread(name, "missed", missed, missedLow, missedHigh);
         if (missedHigh > 0) {
             std::printf("%-58s %6.2fx (%.2f-%.2f; %.2f us / %.2f us) not measured: up to %.0f timed calls a "
                         "repetition failed their check\n",
                         label, ratio, low, high, over, under, missedHigh);
+            if (smokeRun())
+                fail(std::string(label) + ": not measured");
             return;
         }
         std::printf("%-58s %6.2fx (%.2f-%.2f; %.2f us / %.2f us) goal <= %.2fx: %s\n", label, ratio, low, high, over,
-                    under, goal, ratio <= goal ? "met" : "NOT MET");
+                    under, goal, judged(ratio <= goal));
     }
 
     std::map<std::string, std::map<std::string, std::vector<double>>> counters;
+
+private:
+    // The programs end with std::_Exit (Qt Quick's objects outlive main in the wrong order), so this one does too.
+    [[noreturn]] static void fail(const std::string &why)
+    {
+        std::fflush(stdout);
+        std::fprintf(stderr, "smoke run: a row cannot run: %s\n", why.c_str());
+        std::_Exit(1);
+    }
 };
 
 } // namespace kov::bench

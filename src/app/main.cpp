@@ -1,3 +1,4 @@
+#include "account/authmodel.h"
 #include "account/browserlauncher.h"
 #include "app/appconfiguration.h"
 #include "app/appmodel.h"
@@ -103,6 +104,9 @@ int main(int argc, char *argv[])
         },
         &instances);
     qCDebug(logStart, "app model made %lld ms after start", qint64(sinceStart.elapsed()));
+    // The stored session is asked for now, the keyring's thread reading it while this one loads the window (the
+    // root view's own start then finds it started).
+    appModel->start();
     // Each thread keeps the fonts it opened: these are the window's thread's, which lays out the text.
     kov::openTypeScaleFonts(QGuiApplication::font());
 
@@ -154,6 +158,16 @@ int main(int argc, char *argv[])
                 }
             },
             Qt::DirectConnection);
+        // The sign-in screen shows once the keyring has said that it holds no session.
+        if (kov::AuthModel *auth = appModel->auth()) {
+            auto checked = std::make_shared<bool>(false);
+            QObject::connect(auth, &kov::AuthModel::stateChanged, auth, [auth, checked, &sinceStart] {
+                if (*checked || auth->stateKind() == kov::AuthState::Kind::restoring)
+                    return;
+                *checked = true;
+                qCDebug(logStart, "stored session checked %lld ms after start", qint64(sinceStart.elapsed()));
+            });
+        }
         QObject::connect(
             quickWindow, &QQuickWindow::frameSwapped, quickWindow,
             [marks, &sinceStart] {

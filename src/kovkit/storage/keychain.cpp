@@ -1,6 +1,10 @@
 #include "storage/keychain.h"
 
-#include <QCoro/QCoroSignal>
+#include <QCoreApplication>
+#include <QCoro/QCoroFuture>
+#include <QFuture>
+#include <QPromise>
+#include <QThread>
 
 #include <qt6keychain/keychain.h>
 
@@ -15,14 +19,43 @@ struct DeleteLater
     void operator()(QObject *object) const { object->deleteLater(); }
 };
 
-// Starts the job and waits for its end. The job is ours: it is deleted once we have read it.
+// The keyring's jobs run on a thread of their own. QtKeychain's Secret Service backend holds a conversation of a
+// dozen messages with the keyring for one read, each answer handled on the thread of the job: on the GUI
+// thread that waited for its event loop, so the launch's read began only once the window was made, and the
+// sign-in screen came some 40 ms after the window's first frame. Here it runs while the window loads.
+QThread *keyringThread()
+{
+    static QThread *const thread = [] {
+        auto *started = new QThread;
+        started->setObjectName(QStringLiteral("Keyring"));
+        started->start();
+        // Ended with the application's event loop: a job still running there when Qt's own objects go at exit
+        // would reach them.
+        if (QCoreApplication *application = QCoreApplication::instance())
+            QObject::connect(application, &QCoreApplication::aboutToQuit, started, [started] {
+                started->quit();
+                started->wait();
+            });
+        return started;
+    }();
+    return thread;
+}
+
+// Starts the job on the keyring's thread and waits here for its end. The job is ours: it is deleted once we have
+// read it (on its thread).
 QCoro::Task<KeychainResult> run(std::unique_ptr<QKeychain::Job, DeleteLater> job, bool readsData)
 {
     job->setAutoDelete(false);
     // A keyring that cannot be reached must never turn into a plaintext settings file.
     job->setInsecureFallback(false);
-    job->start(); // queued: the job runs on a later turn of the event loop, after we wait for it
-    co_await qCoro(job.get(), &QKeychain::Job::finished);
+    auto finished = std::make_shared<QPromise<void>>();
+    const QFuture<void> done = finished->future();
+    finished->start();
+    QObject::connect(job.get(), &QKeychain::Job::finished, job.get(), [finished] { finished->finish(); });
+    job->moveToThread(keyringThread());
+    QMetaObject::invokeMethod(job.get(), &QKeychain::Job::start, Qt::QueuedConnection);
+    // The job is left alone from its end: what it holds is read here once the future says so.
+    co_await done;
 
     KeychainResult result;
     result.code = int(job->error());
@@ -63,7 +96,7 @@ QCoro::Task<KeychainResult> desktopKeychain(KeychainOperation operation, Keychai
     co_return co_await run(std::move(job), false);
 }
 
-// The keyring is used from the GUI thread only.
+// The keyring is asked from the GUI thread only (its jobs then run on their own thread).
 KeychainBackend &backend()
 {
     static KeychainBackend current;
