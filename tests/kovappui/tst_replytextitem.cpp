@@ -257,7 +257,8 @@ void TestReplyTextItem::linesAreThoseOfTheWholeText_data()
 }
 
 // However a reply's lines are laid out (here at once, by a worker a slice at a time, a delta at a time, or by a
-// worker that deltas interrupt), each starts where, and stands where, the whole text laid out in one go puts it.
+// worker that deltas interrupt), each starts where, and stands where, the whole text laid out in one go puts it;
+// and while a worker lays a long text out, the last lines, when they start after a break, are there already.
 void TestReplyTextItem::linesAreThoseOfTheWholeText()
 {
     QFETCH(StandInShape, shape);
@@ -281,6 +282,20 @@ void TestReplyTextItem::linesAreThoseOfTheWholeText()
     };
     if (how == u"at once" || how == u"by a worker") {
         take(source.size());
+        if (how == u"by a worker" && shape != StandInShape::para) {
+            // While the worker lays out the rest, the last lines (they start after a break) are there already,
+            // each as far from the end as in the whole.
+            QVERIFY(!lines.isComplete());
+            QVERIFY(lines.isLaidOut(document.length()));
+            const QList<ReplyLines::Line> whole = wholeLayout(document, font, width);
+            const qreal end = whole.last().y + whole.last().height;
+            for (int back = 1; back <= 20; ++back) {
+                const ReplyLines::Line line = lines.line(lines.count() - back);
+                const ReplyLines::Line &expected = whole.at(whole.size() - back);
+                QCOMPARE(line.start, expected.start);
+                QCOMPARE(lines.height() - line.y, end - expected.y);
+            }
+        }
     } else if (how == u"streamed") {
         for (qsizetype length = 0; length < source.size(); length += 997)
             take(length);

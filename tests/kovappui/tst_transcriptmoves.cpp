@@ -65,7 +65,7 @@ ReplyTextItem *replyIn(QQuickItem *list)
 // The box of the character at `position` of a reply, in the window; null where it is not laid out.
 QRectF drawnRect(ReplyTextItem *text, int position)
 {
-    if (!text || position > text->lines().laidOut())
+    if (!text || !text->lines().isLaidOut(position))
         return {};
     return text->mapRectToScene(text->positionToRectangle(position));
 }

@@ -21,6 +21,10 @@ constexpr int sliceLength = 16 * 1024;
 // Narrower than a few words, a reply is being laid out, not shown: a layout gives it no width, or a passing one,
 // before its own.
 constexpr qreal leastWidth = 64;
+// A long text given to a worker has its last lines laid out at once when they start a line of their own (after
+// a break) no further than this from its end: a reply opened at its end shows it while the worker lays out the
+// rest, and a line that starts after a break breaks where it does whatever came before it.
+constexpr int tailLength = 12 * 1024;
 
 // What long texts laid out to, kept for the app's life within a bound: a reply's row made again (scrolled away
 // and back, its Kov opened again) finds its lines at once, and stands as tall as it did.
@@ -101,15 +105,6 @@ ReplyLines::ReplyLines(QObject *parent)
     watch();
 }
 
-void ReplyLines::watch()
-{
-    connect(&m_watcher, &QFutureWatcherBase::resultsReadyAt, this, [this] {
-        if (!m_taking.isActive())
-            m_taking.start();
-    });
-    connect(&m_watcher, &QFutureWatcherBase::finished, this, &ReplyLines::take);
-}
-
 ReplyLines::~ReplyLines()
 {
     // What the worker has laid out so far is kept for the next row made for the same reply.
@@ -121,6 +116,15 @@ ReplyLines::~ReplyLines()
         kept().keep(Kept{qHash(m_document->text()), m_document->length(), m_width, m_font.toString()}, laid);
     }
     cancelJob();
+}
+
+void ReplyLines::watch()
+{
+    connect(&m_watcher, &QFutureWatcherBase::resultsReadyAt, this, [this] {
+        if (!m_taking.isActive())
+            m_taking.start();
+    });
+    connect(&m_watcher, &QFutureWatcherBase::finished, this, &ReplyLines::take);
 }
 
 QTextOption ReplyLines::textOption()
@@ -158,26 +162,106 @@ bool ReplyLines::wraps() const
     return m_document && m_width >= leastWidth;
 }
 
+int ReplyLines::length() const
+{
+    return m_document ? m_document->length() : 0;
+}
+
 int ReplyLines::laidOut() const
 {
     return m_lines.isEmpty() ? 0 : m_lines.last().start + m_lines.last().length;
+}
+
+int ReplyLines::restEnd() const
+{
+    return m_tail.isEmpty() ? length() : m_tailStart;
+}
+
+bool ReplyLines::isComplete() const
+{
+    return laidOut() >= length() && m_tail.isEmpty() && !m_running;
+}
+
+bool ReplyLines::isLaidOut(int position) const
+{
+    return position <= laidOut() || (!m_tail.isEmpty() && position >= m_tailStart);
+}
+
+qreal ReplyLines::tailTop() const
+{
+    return m_laidHeight + m_restHeight;
+}
+
+ReplyLines::Line ReplyLines::line(int index) const
+{
+    const int head = int(m_lines.size());
+    if (index < head)
+        return m_lines.at(index);
+    Line line = m_tail.at(index - head);
+    line.y += tailTop();
+    return line;
+}
+
+QList<ReplyLines::Line> ReplyLines::lines() const
+{
+    QList<Line> all = m_lines;
+    for (int i = int(m_lines.size()); i < count(); ++i)
+        all.append(line(i));
+    return all;
+}
+
+int ReplyLines::chunkOf(int index) const
+{
+    const int head = int(m_lines.size());
+    if (index < head)
+        return index / chunkLines;
+    return (head + chunkLines - 1) / chunkLines + (index - head) / chunkLines;
+}
+
+std::pair<int, int> ReplyLines::chunkSpan(int chunk) const
+{
+    const int head = int(m_lines.size());
+    const int headChunks = (head + chunkLines - 1) / chunkLines;
+    if (chunk < headChunks)
+        return {chunk * chunkLines, std::min(head, (chunk + 1) * chunkLines) - 1};
+    const int first = head + (chunk - headChunks) * chunkLines;
+    return {first, std::min(count(), first + chunkLines) - 1};
 }
 
 void ReplyLines::reset()
 {
     cancelJob();
     m_lines.clear();
+    m_tail.clear();
     m_laidHeight = 0;
     layOutRest(0);
 }
 
 void ReplyLines::changed(int position)
 {
+    if (!m_tail.isEmpty() && position > m_tailStart) {
+        // Only the last lines, laid out at once: the lines from the one before the one that holds the character
+        // before the change.
+        const auto holding = std::upper_bound(m_tail.cbegin(), m_tail.cend(), position - 1,
+                                              [](int at, const Line &line) { return at < line.start; });
+        const qsizetype keep = std::max<qsizetype>(0, holding - m_tail.cbegin() - 2);
+        const int firstLine = int(m_lines.size() + keep);
+        m_tail.resize(keep);
+        const int from = m_tail.isEmpty() ? m_tailStart : m_tail.last().start + m_tail.last().length;
+        const qreal y = m_tail.isEmpty() ? 0 : m_tail.last().y + m_tail.last().height;
+        m_tail += layOutFrom(m_document->text(), m_document->spans(), from, length(), y, fontFrom(m_font.toString()),
+                             m_width, nullptr);
+        Q_EMIT linesChanged(firstLine);
+        return;
+    }
+    // Before the last lines, the text after the change may stand at other places: they go.
+    const bool hadTail = !m_tail.isEmpty();
+    m_tail.clear();
     if (m_running && position > laidOut()) {
         // The worker's lines before the change hold; it goes on, and what it brings is cut there.
         m_dirtySince = m_dirtySince < 0 ? position : std::min(m_dirtySince, position);
         countRest();
-        Q_EMIT linesChanged(count());
+        Q_EMIT linesChanged(hadTail ? int(m_lines.size()) : count());
         return;
     }
     cancelJob();
@@ -193,7 +277,7 @@ void ReplyLines::cut(int position)
         m_lines.clear();
     } else {
         const int holding = lineOf(position - 1);
-        m_lines.resize(std::max(0, std::min(holding, int(m_lines.size())) - 1));
+        m_lines.resize(std::clamp(holding - 1, 0, int(m_lines.size())));
     }
     m_laidHeight = m_lines.isEmpty() ? 0 : m_lines.last().y + m_lines.last().height;
 }
@@ -204,22 +288,23 @@ void ReplyLines::layOutRest(int firstLine)
         Q_EMIT linesChanged(firstLine);
         return;
     }
-    const int length = m_document ? m_document->length() : 0;
+    const int length = this->length();
     int from = laidOut();
-    if (!wraps() || (from >= length && !m_lines.isEmpty())) {
+    if (!wraps() || (from >= restEnd() && !m_lines.isEmpty())) {
+        mergeTail();
         countRest();
         Q_EMIT linesChanged(firstLine);
         return;
     }
     const QString description = m_font.toString();
-    const Kept key =
-        from == 0 && length >= m_workerLength ? Kept{qHash(m_document->text()), length, m_width, description} : Kept{};
     if (from == 0 && length >= m_workerLength) {
+        const Kept key{qHash(m_document->text()), length, m_width, description};
         if (const auto found = kept().lines.constFind(key); found != kept().lines.cend()) {
             m_lines = found.value();
             m_laidHeight = m_lines.isEmpty() ? 0 : m_lines.last().y + m_lines.last().height;
             // Laid out whole, or only its start when the row that laid it out went before the end.
             if (laidOut() >= length) {
+                m_tail.clear();
                 countRest();
                 Q_EMIT linesChanged(firstLine);
                 return;
@@ -227,26 +312,36 @@ void ReplyLines::layOutRest(int firstLine)
         }
     }
     from = laidOut();
-    if (length - from < m_workerLength) {
-        QList<Line> lines = layOutFrom(m_document->text(), m_document->spans(), from, m_laidHeight,
-                                       fontFrom(description), m_width, nullptr);
-        m_lines += lines;
+    if (restEnd() - from < m_workerLength) {
+        m_lines += layOutFrom(m_document->text(), m_document->spans(), from, restEnd(), m_laidHeight,
+                              fontFrom(description), m_width, nullptr);
         m_laidHeight = m_lines.isEmpty() ? 0 : m_lines.last().y + m_lines.last().height;
+        mergeTail();
         countRest();
         Q_EMIT linesChanged(firstLine);
         return;
+    }
+    if (m_tail.isEmpty()) {
+        // The last lines now, when they start after a break near the end.
+        const qsizetype lineBreak =
+            m_document->text().indexOf(QChar(QChar::LineSeparator), std::max(from, length - tailLength));
+        if (lineBreak >= 0 && lineBreak + 1 < length) {
+            m_tailStart = int(lineBreak) + 1;
+            m_tail = layOutFrom(m_document->text(), m_document->spans(), m_tailStart, length, 0, fontFrom(description),
+                                m_width, nullptr);
+        }
     }
     m_cancel = std::make_shared<std::atomic_bool>(false);
     m_running = true;
     m_jobStart = from;
     m_dirtySince = -1;
     m_taken = 0;
-    m_watcher.setFuture(
-        QtConcurrent::run([text = m_document->text(), spans = m_document->spans(), from, y = m_laidHeight, description,
-                           width = m_width, cancel = m_cancel](QPromise<QList<Line>> &promise) {
-            layOutFrom(text, spans, from, y, fontFrom(description), width, cancel.get(),
-                       [&promise](QList<Line> slice) { promise.addResult(std::move(slice)); });
-        }));
+    m_watcher.setFuture(QtConcurrent::run([text = m_document->text(), spans = m_document->spans(), from,
+                                           end = restEnd(), y = m_laidHeight, description, width = m_width,
+                                           cancel = m_cancel](QPromise<QList<Line>> &promise) {
+        layOutFrom(text, spans, from, end, y, fontFrom(description), width, cancel.get(),
+                   [&promise](QList<Line> slice) { promise.addResult(std::move(slice)); });
+    }));
     countRest();
     Q_EMIT linesChanged(firstLine);
 }
@@ -257,7 +352,7 @@ void ReplyLines::take()
         return;
     m_taking.stop();
     const QFuture<QList<Line>> future = m_watcher.future();
-    const int firstLine = count();
+    const int firstLine = int(m_lines.size());
     bool changedMeanwhile = false;
     for (; m_taken < future.resultCount() && !changedMeanwhile; ++m_taken) {
         for (const Line &line : future.resultAt(m_taken)) {
@@ -269,7 +364,6 @@ void ReplyLines::take()
         }
     }
     m_laidHeight = m_lines.isEmpty() ? 0 : m_lines.last().y + m_lines.last().height;
-    const int length = m_document ? m_document->length() : 0;
     if (changedMeanwhile) {
         // What changed is laid out again, from the line before the one that holds it on.
         const int since = m_dirtySince;
@@ -285,9 +379,23 @@ void ReplyLines::take()
     }
     m_running = false;
     m_dirtySince = -1;
-    if (m_jobStart == 0 && laidOut() >= length)
-        kept().keep(Kept{qHash(m_document->text()), length, m_width, m_font.toString()}, m_lines);
+    mergeTail();
+    if (m_jobStart == 0 && laidOut() >= length())
+        kept().keep(Kept{qHash(m_document->text()), length(), m_width, m_font.toString()}, m_lines);
     layOutRest(firstLine);
+}
+
+void ReplyLines::mergeTail()
+{
+    // The lines before the last ones are all laid out: those go on from them.
+    if (m_tail.isEmpty() || laidOut() != m_tailStart)
+        return;
+    for (Line line : std::as_const(m_tail)) {
+        line.y += m_laidHeight;
+        m_lines.append(line);
+    }
+    m_tail.clear();
+    m_laidHeight = m_lines.isEmpty() ? 0 : m_lines.last().y + m_lines.last().height;
 }
 
 void ReplyLines::cancelJob()
@@ -306,17 +414,17 @@ void ReplyLines::cancelJob()
 void ReplyLines::countRest()
 {
     m_restHeight = 0;
-    const int length = m_document ? m_document->length() : 0;
-    const QFont font = m_font;
-    const QFontMetricsF metrics(font);
+    const int length = this->length();
+    const QFontMetricsF metrics(m_font);
     const qreal step = std::ceil(metrics.ascent() + metrics.descent() + metrics.leading()) * lineSpacing;
     const int from = laidOut();
-    if (m_lines.isEmpty() && length == 0) {
+    const int end = restEnd();
+    if (m_lines.isEmpty() && m_tail.isEmpty() && length == 0) {
         // An empty reply still shows its one, empty, line.
         m_restHeight = step;
         return;
     }
-    if (from >= length)
+    if (from >= end)
         return;
     // Each line of the text not laid out at an average character's width, wrapped at the width.
     const qreal perLine = wraps()
@@ -325,19 +433,31 @@ void ReplyLines::countRest()
     const QString &text = m_document->text();
     qreal lines = 0;
     int lineStart = from;
-    for (int i = from; i <= length; ++i) {
-        if (i == length || text[i] == QChar::LineSeparator) {
-            lines += std::max<qreal>(1, std::ceil((i - lineStart) / perLine));
+    for (int i = from; i <= end; ++i) {
+        if (i == end || text[i] == QChar::LineSeparator) {
+            if (i < end || i > lineStart)
+                lines += std::max<qreal>(1, std::ceil((i - lineStart) / perLine));
             lineStart = i + 1;
         }
     }
     m_restHeight = lines * step;
 }
 
+qreal ReplyLines::height() const
+{
+    return tailTop() + (m_tail.isEmpty() ? 0 : m_tail.last().y + m_tail.last().height);
+}
+
 int ReplyLines::lineAt(qreal y) const
 {
+    if (!m_tail.isEmpty() && y >= tailTop()) {
+        const qreal local = y - tailTop();
+        const auto after = std::upper_bound(m_tail.cbegin(), m_tail.cend(), local,
+                                            [](qreal at, const Line &line) { return at < line.y; });
+        return int(m_lines.size()) + std::max(0, int(after - m_tail.cbegin()) - 1);
+    }
     if (m_lines.isEmpty())
-        return -1;
+        return m_tail.isEmpty() ? -1 : int(m_lines.size()) - 1;
     const auto after =
         std::upper_bound(m_lines.cbegin(), m_lines.cend(), y, [](qreal at, const Line &line) { return at < line.y; });
     return std::max(0, int(after - m_lines.cbegin()) - 1);
@@ -345,6 +465,11 @@ int ReplyLines::lineAt(qreal y) const
 
 int ReplyLines::lineOf(int position) const
 {
+    if (!m_tail.isEmpty() && position >= m_tailStart) {
+        const auto after = std::upper_bound(m_tail.cbegin(), m_tail.cend(), position,
+                                            [](int at, const Line &line) { return at < line.start; });
+        return int(m_lines.size()) + std::max(0, int(after - m_tail.cbegin()) - 1);
+    }
     if (m_lines.isEmpty())
         return -1;
     const auto after = std::upper_bound(m_lines.cbegin(), m_lines.cend(), position,
@@ -355,19 +480,20 @@ int ReplyLines::lineOf(int position) const
 qreal ReplyLines::yOf(int position) const
 {
     const int laid = laidOut();
-    if (position < laid || (position == laid && m_document && laid >= m_document->length()))
-        return m_lines.isEmpty() ? 0 : m_lines.at(lineOf(position)).y;
-    const int length = m_document ? m_document->length() : 0;
-    const int rest = std::max(1, length - laid);
+    if (!m_lines.isEmpty() && (position < laid || (position == laid && laid >= restEnd())))
+        return m_lines.at(lineOf(position)).y;
+    if (!m_tail.isEmpty() && position >= m_tailStart)
+        return line(lineOf(position)).y;
+    const int rest = std::max(1, restEnd() - laid);
     return m_laidHeight + m_restHeight * std::clamp(qreal(position - laid) / rest, qreal(0), qreal(1));
 }
 
 QList<ReplyLines::Line> ReplyLines::layOutFrom(const QString &text, const QList<ReplyDocument::Span> &spans, int start,
-                                               qreal y, const QFont &font, qreal width, const std::atomic_bool *cancel,
+                                               int end, qreal y, const QFont &font, qreal width,
+                                               const std::atomic_bool *cancel,
                                                const std::function<void(QList<Line>)> &deliver)
 {
     QList<Line> lines;
-    const int end = int(text.size());
     int position = start;
     int slice = sliceLength;
     for (;;) {
@@ -382,7 +508,8 @@ QList<ReplyLines::Line> ReplyLines::layOutFrom(const QString &text, const QList<
             if (lineBreak >= position + slice / 2)
                 sliceEnd = int(lineBreak) + 1;
         }
-        const bool atBreak = !last && text[sliceEnd - 1] == QChar::LineSeparator;
+        const bool atBreak =
+            sliceEnd > position && text[sliceEnd - 1] == QChar::LineSeparator && (!last || end < text.size());
         QTextLayout layout(text.sliced(position, sliceEnd - position), font);
         layout.setTextOption(textOption());
         layout.setFormats(ReplyDocument::formats(spans, position, sliceEnd, QColor()));
@@ -394,7 +521,7 @@ QList<ReplyLines::Line> ReplyLines::layOutFrom(const QString &text, const QList<
         }
         layout.endLayout();
         if (atBreak) {
-            // The empty line after the slice's last break is the next slice's first.
+            // The empty line after the slice's last break is the next slice's first (or the last lines').
             if (!got.isEmpty() && got.last().length == 0)
                 got.removeLast();
         } else if (!last) {
@@ -426,23 +553,25 @@ std::unique_ptr<QTextLayout> ReplyLines::layOut(int first, int last, const QColo
 {
     if (!m_document || first < 0 || last >= count() || first > last)
         return nullptr;
-    const Line &top = m_lines.at(first);
-    const int end = m_lines.at(last).start + m_lines.at(last).length;
+    const Line top = line(first);
+    const Line bottom = line(last);
+    const int end = bottom.start + bottom.length;
     auto layout = std::make_unique<QTextLayout>(m_document->text().sliced(top.start, end - top.start),
                                                 fontFrom(m_font.toString()));
     layout->setTextOption(textOption());
     layout->setFormats(m_document->formats(top.start, end, linkColor));
     layout->beginLayout();
     for (int i = first; i <= last; ++i) {
-        QTextLine line = layout->createLine();
-        if (!line.isValid())
+        QTextLine textLine = layout->createLine();
+        if (!textLine.isValid())
             break;
-        line.setLineWidth(m_width);
+        const Line held = line(i);
+        textLine.setLineWidth(m_width);
         // Laid out from its own start, a line breaks where it did in the whole; should the shapes of its first
         // glyphs differ by a hair, it still holds what the table says, so that nothing moves.
-        if (line.textLength() != m_lines.at(i).length)
-            line.setNumColumns(m_lines.at(i).length);
-        line.setPosition(QPointF(0, m_lines.at(i).y - top.y));
+        if (textLine.textLength() != held.length)
+            textLine.setNumColumns(held.length);
+        textLine.setPosition(QPointF(0, held.y - top.y));
     }
     layout->endLayout();
     return layout;

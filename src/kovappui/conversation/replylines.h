@@ -3,8 +3,9 @@
 // Where a reply's drawn text breaks into lines at a width, and where each line stands: exact, from the text laid
 // out as it is drawn, never guessed from its length. Laying out a few screens of text costs less than a frame, so
 // a delta, or a short reply, is laid out at once; a long reply met whole (a conversation opened, a window
-// widened) is laid out by a worker thread, a slice at a time, while its height meanwhile counts what is left
-// at an average line's length.
+// widened) is laid out by a worker thread a slice at a time, the lines coming as it goes, while its height
+// counts what is left at an average line's length. Its last lines, when they start after a break, are laid out
+// at once besides and stand at its end, since a line after a break breaks where it does whatever came before.
 //
 // Lines break where Qt breaks them laying the text out from a line's start, which depends on nothing before
 // that start: so a change lays out again only from the line it touches, and a few lines are drawn, or a
@@ -22,6 +23,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace kov {
 
@@ -59,16 +61,24 @@ public:
     // Everything is laid out again.
     void reset();
 
-    int count() const { return int(m_lines.size()); }
-    const Line &line(int index) const { return m_lines.at(index); }
-    const QList<Line> &lines() const { return m_lines; }
-    // How many characters the lines hold; the rest waits for the worker.
+    // The lines laid out: from the start, then the last lines when they were laid out ahead of what is between.
+    int count() const { return int(m_lines.size() + m_tail.size()); }
+    Line line(int index) const;
+    QList<Line> lines() const;
+    // How many characters the lines from the start hold; the rest waits for the worker (but for the last lines).
     int laidOut() const;
-    bool isComplete() const { return laidOut() >= (m_document ? m_document->length() : 0) && !m_running; }
+    bool isLaidOut(int position) const;
+    bool isComplete() const;
     // The lines' height, and what the text not yet laid out is counted for.
-    qreal height() const { return m_laidHeight + m_restHeight; }
-    // Where the lines laid out end.
+    qreal height() const;
+    // What the lines from the start take; where the last lines stand.
     qreal laidHeight() const { return m_laidHeight; }
+    qreal tailTop() const;
+    // Lines are laid out to be drawn a few dozen at a time: the chunk that holds a line, and the lines a chunk
+    // holds (never some from the start and some of the last lines).
+    static constexpr int chunkLines = 32;
+    int chunkOf(int line) const;
+    std::pair<int, int> chunkSpan(int chunk) const;
     // The line at `y`: the last that starts at or above it, the first when none does; -1 when there is none.
     int lineAt(qreal y) const;
     // The line that holds `position`, the last one for a position past them; -1 when there is none.
@@ -89,12 +99,11 @@ Q_SIGNALS:
     void linesChanged(int firstLine);
 
 private:
-    struct Job;
     // Lays out `text` from `start` (a line's start) at `y`, a slice at a time, and returns its lines, or hands
     // each slice's to `deliver`; the last line only where the text ends there. Runs on any thread; stops early
     // when `cancel` is set.
-    static QList<Line> layOutFrom(const QString &text, const QList<ReplyDocument::Span> &spans, int start, qreal y,
-                                  const QFont &font, qreal width, const std::atomic_bool *cancel,
+    static QList<Line> layOutFrom(const QString &text, const QList<ReplyDocument::Span> &spans, int start, int end,
+                                  qreal y, const QFont &font, qreal width, const std::atomic_bool *cancel,
                                   const std::function<void(QList<Line>)> &deliver = {});
     // Lays out what is left, here or by a worker; the lines from `firstLine` on are new.
     void layOutRest(int firstLine);
@@ -103,6 +112,11 @@ private:
     void watch();
     // Lets go of the lines that a change at `position` may break elsewhere.
     void cut(int position);
+    // The last lines join those from the start once these reach them.
+    void mergeTail();
+    int length() const;
+    // Where the text laid out from the start ends: where the last lines start, or the text's end.
+    int restEnd() const;
     void cancelJob();
     void countRest();
     bool wraps() const;
@@ -112,6 +126,9 @@ private:
     QFont m_font;
     int m_workerLength = atOnce;
     QList<Line> m_lines;
+    // The last lines, with their places from their own top, and where they start in the text.
+    QList<Line> m_tail;
+    int m_tailStart = 0;
     qreal m_laidHeight = 0;
     qreal m_restHeight = 0;
     // A worker's pass, and the first character changed since it started.

@@ -152,8 +152,9 @@ void ReplyTextItem::partsChanged()
 void ReplyTextItem::linesLaidOut(int firstLine)
 {
     // The chunks that hold a line laid out again are made again when they are next drawn.
-    m_chunks.erase(m_chunks.lower_bound(firstLine / chunkLines), m_chunks.end());
-    m_redrawFrom = std::min(m_redrawFrom, firstLine / chunkLines);
+    const int firstChunk = firstLine < m_lines.count() ? m_lines.chunkOf(firstLine) : m_lines.chunkOf(m_lines.count());
+    m_chunks.erase(m_chunks.lower_bound(firstChunk), m_chunks.end());
+    m_redrawFrom = std::min(m_redrawFrom, firstChunk);
     setImplicitHeight(m_lines.height());
     polish();
     update();
@@ -222,11 +223,22 @@ QTextLayout *ReplyTextItem::chunk(int index) const
 {
     auto found = m_chunks.find(index);
     if (found == m_chunks.end()) {
-        const int first = index * chunkLines;
-        const int last = std::min(first + chunkLines, m_lines.count()) - 1;
+        const auto [first, last] = m_lines.chunkSpan(index);
         found = m_chunks.emplace(index, m_lines.layOut(first, last, m_linkColor)).first;
     }
     return found->second.get();
+}
+
+QTextLine ReplyTextItem::textLine(int index, int *chunkStart) const
+{
+    if (index < 0 || index >= m_lines.count())
+        return {};
+    const int chunkIndex = m_lines.chunkOf(index);
+    QTextLayout *layout = chunk(chunkIndex);
+    const int first = m_lines.chunkSpan(chunkIndex).first;
+    if (chunkStart)
+        *chunkStart = m_lines.line(first).start;
+    return layout ? layout->lineAt(index - first) : QTextLine();
 }
 
 void ReplyTextItem::updatePolish()
@@ -244,8 +256,8 @@ void ReplyTextItem::layOutNow()
         const qreal top = shown->top() - sceneMargin * span;
         const qreal bottom = shown->bottom() + sceneMargin * span;
         if (bottom >= 0 && top <= height()) {
-            firstDrawn = std::max(0, m_lines.lineAt(top)) / chunkLines;
-            lastDrawn = std::max(0, m_lines.lineAt(bottom)) / chunkLines;
+            firstDrawn = m_lines.chunkOf(std::max(0, m_lines.lineAt(top)));
+            lastDrawn = m_lines.chunkOf(std::max(0, m_lines.lineAt(bottom)));
             for (int i = firstDrawn; i <= lastDrawn; ++i)
                 chunk(i);
         }
@@ -253,8 +265,7 @@ void ReplyTextItem::layOutNow()
         const qreal keepTop = shown->top() - keepMargin * span;
         const qreal keepBottom = shown->bottom() + keepMargin * span;
         for (auto it = m_chunks.begin(); it != m_chunks.end();) {
-            const int first = it->first * chunkLines;
-            const int last = std::min(first + chunkLines, m_lines.count()) - 1;
+            const auto [first, last] = m_lines.chunkSpan(it->first);
             const bool far = last < first || m_lines.line(first).y > keepBottom ||
                              m_lines.line(last).y + m_lines.line(last).height < keepTop;
             if (far && (it->first < firstDrawn || it->first > lastDrawn))
@@ -318,7 +329,7 @@ QSGNode *ReplyTextItem::updatePaintNode(QSGNode *node, UpdatePaintNodeData *)
         if (found == m_chunks.end() || !found->second || m_nodes.contains(i))
             continue;
         QTextLayout *layout = found->second.get();
-        const ReplyLines::Line &top = m_lines.line(i * chunkLines);
+        const ReplyLines::Line top = m_lines.line(m_lines.chunkSpan(i).first);
         const int length = int(layout->text().size());
         // The layout's selection runs to its last character selected.
         const int start = std::clamp(from - top.start, 0, length);
@@ -345,40 +356,35 @@ int ReplyTextItem::positionAt(qreal x, qreal y) const
 {
     if (m_lines.count() == 0 || y < 0)
         return 0;
-    if (y >= m_lines.laidHeight())
-        return m_lines.laidOut();
     const int index = m_lines.lineAt(y);
-    QTextLayout *layout = chunk(index / chunkLines);
-    if (!layout)
-        return m_lines.line(index).start;
-    const QTextLine line = layout->lineAt(index % chunkLines);
+    const ReplyLines::Line held = m_lines.line(index);
+    // Past the lines, or where they are not laid out yet: the end of the last line above.
+    if (y >= held.y + held.height)
+        return held.start + held.length;
+    int top = 0;
+    const QTextLine line = textLine(index, &top);
     if (!line.isValid())
-        return m_lines.line(index).start;
-    const ReplyLines::Line &top = m_lines.line(index - index % chunkLines);
-    int position = line.xToCursor(x);
+        return held.start;
+    int position = top + line.xToCursor(x);
     // A line that ends with a break ends before it: past the line's end is its last character.
-    const ReplyLines::Line &held = m_lines.line(index);
-    if (held.length > 0 && position >= held.start - top.start + held.length &&
+    if (held.length > 0 && position >= held.start + held.length &&
         m_document.text().at(held.start + held.length - 1) == QChar::LineSeparator)
-        position = held.start - top.start + held.length - 1;
-    return top.start + position;
+        position = held.start + held.length - 1;
+    return position;
 }
 
 QRectF ReplyTextItem::positionToRectangle(int position) const
 {
     const int index = m_lines.lineOf(position);
-    if (index < 0 || position > m_lines.laidOut())
+    if (index < 0 || !m_lines.isLaidOut(position))
         return QRectF(0, m_lines.yOf(position), 0, 0);
-    const ReplyLines::Line &held = m_lines.line(index);
+    const ReplyLines::Line held = m_lines.line(index);
     qreal x = 0;
     qreal next = 0;
-    if (QTextLayout *layout = chunk(index / chunkLines)) {
-        const QTextLine line = layout->lineAt(index % chunkLines);
-        const int top = m_lines.line(index - index % chunkLines).start;
-        if (line.isValid()) {
-            x = line.cursorToX(position - top);
-            next = line.cursorToX(std::min(position + 1, held.start + held.length) - top);
-        }
+    int top = 0;
+    if (const QTextLine line = textLine(index, &top); line.isValid()) {
+        x = line.cursorToX(position - top);
+        next = line.cursorToX(std::min(position + 1, held.start + held.length) - top);
     }
     return QRectF(x, held.y, std::max<qreal>(0, next - x), held.height);
 }
@@ -386,9 +392,11 @@ QRectF ReplyTextItem::positionToRectangle(int position) const
 QString ReplyTextItem::lineTextAt(qreal y) const
 {
     const int index = m_lines.lineAt(y);
-    if (index < 0 || y < 0 || y >= m_lines.laidHeight())
+    if (index < 0 || y < 0)
         return {};
-    const ReplyLines::Line &line = m_lines.line(index);
+    const ReplyLines::Line line = m_lines.line(index);
+    if (y >= line.y + line.height)
+        return {};
     return m_document.copied(line.start, line.start + line.length).trimmed();
 }
 
@@ -396,15 +404,18 @@ int ReplyTextItem::lineStartAt(qreal y) const
 {
     if (m_lines.count() == 0)
         return 0;
-    const qreal laidHeight = m_lines.laidHeight();
-    if (y >= laidHeight && !m_lines.isComplete()) {
+    const int index = std::max(0, m_lines.lineAt(y));
+    const ReplyLines::Line held = m_lines.line(index);
+    if (y >= held.y + held.height && !m_lines.isComplete()) {
         // Among what is not laid out yet, at an even share of it.
-        const qreal restHeight = m_lines.height() - laidHeight;
+        const qreal gapTop = m_lines.laidHeight();
+        const qreal gapHeight = std::max<qreal>(0, m_lines.tailTop() - gapTop);
         const int laid = m_lines.laidOut();
-        const qreal share = restHeight > 0 ? (y - laidHeight) / restHeight : 0;
-        return laid + int(std::clamp<qreal>(share, 0, 1) * (m_document.length() - laid));
+        const int gapEnd = index + 1 < m_lines.count() ? m_lines.line(index + 1).start : m_document.length();
+        const qreal share = gapHeight > 0 ? (y - gapTop) / gapHeight : 0;
+        return laid + int(std::clamp<qreal>(share, 0, 1) * (gapEnd - laid));
     }
-    return m_lines.line(m_lines.lineAt(y)).start;
+    return held.start;
 }
 
 // ---- Selection
@@ -447,8 +458,8 @@ void ReplyTextItem::setSelection(int anchor, int cursor)
     for (const auto &[from, to] : {std::pair(wasFrom, wasTo), std::pair(selectionStart(), selectionEnd())}) {
         if (from >= to)
             continue;
-        const int first = std::max(0, m_lines.lineOf(from)) / chunkLines;
-        const int last = std::max(0, m_lines.lineOf(std::max(from, to - 1))) / chunkLines;
+        const int first = m_lines.chunkOf(std::max(0, m_lines.lineOf(from)));
+        const int last = m_lines.chunkOf(std::max(0, m_lines.lineOf(std::max(from, to - 1))));
         for (int i = first; i <= last; ++i)
             m_redraw.insert(i);
     }
@@ -515,11 +526,10 @@ QString ReplyTextItem::linkAt(QPointF point) const
     const int index = m_lines.lineAt(point.y());
     if (index < 0 || point.y() < 0 || point.y() >= m_lines.line(index).y + m_lines.line(index).height)
         return {};
-    QTextLayout *layout = chunk(index / chunkLines);
-    const QTextLine line = layout ? layout->lineAt(index % chunkLines) : QTextLine();
+    int top = 0;
+    const QTextLine line = textLine(index, &top);
     if (!line.isValid() || point.x() < line.x() || point.x() >= line.x() + line.naturalTextWidth())
         return {};
-    const int top = m_lines.line(index - index % chunkLines).start;
     return m_document.linkAt(top + line.xToCursor(point.x(), QTextLine::CursorOnCharacter));
 }
 
@@ -583,7 +593,7 @@ void ReplyTextItem::mouseDoubleClickEvent(QMouseEvent *event)
         event->accept();
         return;
     }
-    const ReplyLines::Line &line = m_lines.line(index);
+    const ReplyLines::Line line = m_lines.line(index);
     const QString text = m_document.text().sliced(line.start, line.length);
     QTextBoundaryFinder words(QTextBoundaryFinder::Word, text);
     words.setPosition(position - line.start);

@@ -26,14 +26,15 @@
 
 #include <map>
 #include <memory>
-#include <set>
 #include <optional>
+#include <set>
 
 Q_MOC_INCLUDE("conversation/messagerowpresentation.h")
 Q_MOC_INCLUDE("conversation/replyparts.h")
 
 class QQuickTextNode;
 class QTextLayout;
+class QTextLine;
 
 namespace kov {
 
@@ -139,9 +140,6 @@ protected:
     void hoverMoveEvent(QHoverEvent *event) override;
 
 private:
-    // Lines laid out to be drawn together.
-    static constexpr int chunkLines = 32;
-
     void partsChanged();
     void linesLaidOut(int firstLine);
     void restyle();
@@ -151,6 +149,8 @@ private:
     void unwatchPlace();
     // The lines of chunk `index` laid out to be drawn and looked at, made now if they are not.
     QTextLayout *chunk(int index) const;
+    // Line `index` as laid out to be drawn, and where its chunk starts in the text.
+    QTextLine textLine(int index, int *chunkStart) const;
     // The link under a point of the item, or empty.
     QString linkAt(QPointF point) const;
     void setSelection(int anchor, int cursor);
@@ -164,7 +164,7 @@ private:
     QColor m_linkColor;
     QColor m_selectionColor;
     QColor m_selectedTextColor;
-    // The chunks laid out, by their order: chunk i holds lines i * chunkLines on.
+    // The chunks laid out, by their order (see ReplyLines::chunkSpan()).
     mutable std::map<int, std::unique_ptr<QTextLayout>> m_chunks;
     // The chunks in the scene, first and last; those to be drawn again (from the first changed on, and those a
     // selection came to or left); and their nodes, which only the scene graph's sync touches.
