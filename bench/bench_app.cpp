@@ -642,13 +642,25 @@ QString bareWindow()
 
 // ---- Replies
 
-enum class ReplyShape { shortParagraphs, oneParagraph, proseParagraph };
+enum class ReplyShape { shortParagraphs, oneParagraph, proseParagraph, table };
 
 // A reply of about `length` characters: sentences of a little inline Markdown, two to a paragraph or all in
 // one, ending with `last` when given. A paragraph of prose has sentences of words in no set order (the same ones
-// each time), where the others repeat one sentence.
+// each time), where the others repeat one sentence. A table is a Markdown table of 300 rows, as the stand-in
+// service writes one, each row a long line.
 QString replyText(ReplyShape shape, qsizetype length, const QString &last = {})
 {
+    if (shape == ReplyShape::table) {
+        QString text = u"| row | name | value | note |\n|---|---|---|---|\n"_s;
+        const qsizetype width = std::max<qsizetype>(30, length / 300);
+        for (int row = 0; row < 300; ++row) {
+            QString line = u"| r%1 | river | %2 | "_s.arg(row, 4, 10, QLatin1Char('0')).arg(row * 37 % 1000);
+            while (line.size() + 2 < width)
+                line += u"stones past old mills "_s;
+            text += line + u"|\n"_s;
+        }
+        return text + last;
+    }
     static const QStringList words{u"river"_s,  u"stones"_s, u"past"_s,  u"**old mills**"_s, u"while"_s,
                                    u"herons"_s, u"wait"_s,   u"in"_s,    u"the"_s,           u"reeds"_s,
                                    u"by"_s,     u"slowly"_s, u"under"_s, u"bright"_s,        u"`gate`"_s};
@@ -981,6 +993,8 @@ bool measureGivenBack(int rounds)
 struct Shown
 {
     std::vector<double> milliseconds;
+    // The GUI thread's processor time in it.
+    std::vector<double> processorMs;
     bool timedOut = false;
 };
 
@@ -995,17 +1009,23 @@ std::optional<Shown> showFinished(qsizetype length, ReplyShape shape, bool onOpe
         const auto app = startApp(service, platformDrawing());
         if (!app)
             return std::nullopt;
-        const auto settled = [&app] { return app->ask("settle", "settled", 300000).has_value(); };
-        std::optional<QList<QByteArray>> selected;
+        double startProcessor = 0;
+        const auto settled = [&app, &startProcessor] {
+            const auto words = app->ask("settle", "settled", 300000);
+            startProcessor = words ? words->value(0).toDouble() : 0;
+            return words.has_value();
+        };
         qint64 start = 0;
         if (onOpening) {
             if (!open(*app, "kov_2") || !settled())
                 return std::nullopt;
             app->tell("watch " + last.trimmed().toUtf8());
-            selected = app->ask("open kov_1", "selected", 30000);
-            if (!selected)
+            // Its row in the sidebar clicked, as a user opens it.
+            const auto clicked = app->ask("click kov_1", "clicked", 30000);
+            if (!clicked)
                 return std::nullopt;
-            start = selected->value(0).toLongLong();
+            start = clicked->value(0).toLongLong();
+            startProcessor = clicked->value(1).toDouble();
         } else {
             if (!open(*app, "kov_1") || !waitUntil([&] { return service.listening(); }, 30000))
                 return std::nullopt;
@@ -1021,10 +1041,12 @@ std::optional<Shown> showFinished(qsizetype length, ReplyShape shape, bool onOpe
         }
         // Not drawn in time is a figure, not a failure.
         const auto drawn = app->line("drawn", limit, false, true);
-        if (drawn)
+        if (drawn) {
             shown.milliseconds.push_back(double(drawn->value(0).toLongLong() - start) / 1e6);
-        else
+            shown.processorMs.push_back(drawn->value(1).toDouble() - startProcessor);
+        } else {
             shown.timedOut = true;
+        }
     }
     return shown;
 }
@@ -1033,9 +1055,10 @@ bool measureFinished(int rounds)
 {
     constexpr int limitMs = 20000;
     const char *drawing = drawingName();
-    // A reply in one paragraph opened at its end: each part there goes on where the paragraph's text before it
-    // ends, found from the parts just above it in prose, and only from the paragraph's start when one sentence
-    // repeats and the parts' lines keep falling alike.
+    // The GUI thread's time is what the goal judges: a reply of megabytes is laid out by a worker, and its last
+    // words show once the worker has laid out what comes before them in their line (its last lines at once, when
+    // they start after a break; for a reply in one paragraph, when the whole paragraph is laid out). The time on
+    // the clock to the last words on screen is printed beside it.
     const struct
     {
         ReplyShape shape;
@@ -1056,15 +1079,18 @@ bool measureFinished(int rounds)
             if (!large)
                 return false;
             const QString label =
-                u"finished reply shown, %1%2"_s.arg(lengthName(length), QString::fromLatin1(shown.name));
+                u"finished reply shown, %1%2, GUI thread"_s.arg(lengthName(length), QString::fromLatin1(shown.name));
             if (large->timedOut) {
                 std::printf("%-58s not shown within %d ms (%s; 1 KB: %.0f ms) goal <= %.0f ms: %s\n", qPrintable(label),
                             limitMs, drawing, base.median, goal, bench::judged(false));
             } else {
+                const Spread processor = spreadOf(large->processorMs);
                 const Spread time = spreadOf(large->milliseconds);
-                std::printf("%-58s %6.0f ms (%.0f-%.0f; %s; 1 KB: %.0f ms) goal <= %.0f ms: %s\n", qPrintable(label),
-                            time.median, time.low, time.high, drawing, base.median, goal,
-                            bench::judged(time.median <= goal));
+                std::printf("%-58s %6.0f ms (%.0f-%.0f; last words on screen after %.0f ms on the clock, %.0f-%.0f; "
+                            "%s; 1 KB: %.0f ms, %.0f ms on the clock) goal <= %.0f ms: %s\n",
+                            qPrintable(label), processor.median, processor.low, processor.high, time.median, time.low,
+                            time.high, drawing, spreadOf(small->processorMs).median, base.median, goal,
+                            bench::judged(processor.median <= goal));
             }
             std::fflush(stdout);
         }
@@ -1177,7 +1203,89 @@ bool measureReopened(int rounds)
     return true;
 }
 
+// A Kov whose newest reply is a finished table of a megabyte (a short question and answer before it), opened at
+// its end in an app of its own; Home pressed in its transcript. The GUI thread's processor time from the key
+// until the view settled (goal: at most 100 ms), the resident memory Home took, and what the app holds once
+// another Kov is opened and a few seconds have passed, against before the Kov was opened (goal: at most 30 MB
+// more: what Home laid out is given back).
+bool measureHomeInTable(int rounds)
+{
+    const qsizetype length = sizes().finished[0];
+    std::vector<double> processor;
+    std::vector<double> taken;
+    std::vector<double> kept;
+    for (int round = 0; round < rounds; ++round) {
+        StandInService service(2, replyText(ReplyShape::table, length, u" The table ends here."_s));
+        const auto app = startApp(service, softwareDrawing());
+        if (!app || !open(*app, "kov_2") || !app->ask("settle", "settled", 300000))
+            return false;
+        idle(1000);
+        const double before = app->residentMegabytes();
+        if (!open(*app, "kov_1"))
+            return false;
+        const std::optional<KeyFigures> home = press(*app, "Home");
+        if (!home)
+            return false;
+        processor.push_back(home->processorMs);
+        taken.push_back(home->memoryTaken);
+        if (!open(*app, "kov_2") || !app->ask("settle", "settled", 300000))
+            return false;
+        idle(3000);
+        kept.push_back(app->residentMegabytes() - before);
+    }
+    const Spread time = spreadOf(processor);
+    const Spread left = spreadOf(kept);
+    std::printf("%-58s %6.0f ms (%.0f-%.0f; offscreen, software) goal <= 100 ms: %s\n",
+                qPrintable(u"Home in a finished table of %1, GUI thread"_s.arg(lengthName(length))), time.median,
+                time.low, time.high, bench::judged(time.median <= 100));
+    std::printf("%-58s %+6.1f MB (%+.1f to %+.1f; Home itself took %+.1f MB) goal <= 30 MB: %s\n",
+                qPrintable(u"Home in a finished table of %1, memory once left"_s.arg(lengthName(length))), left.median,
+                left.low, left.high, spreadOf(taken).median, bench::judged(left.median <= 30));
+    std::fflush(stdout);
+    return true;
+}
+
 // ---- streaming
+
+// The wheel turned through the transcript, from its end to its top a step each frame and back with End, while a
+// reply streams in at its end at about 50 deltas a second: the GUI thread's longest pause meanwhile (goal: at
+// most 50 ms), offscreen in software.
+bool measureWheelWhileStreaming(int rounds)
+{
+    std::vector<double> longest;
+    std::vector<double> own;
+    std::vector<double> longPauses;
+    for (int round = 0; round < rounds; ++round) {
+        StandInService service(200);
+        const auto app = startApp(service, softwareDrawing());
+        if (!app || !open(*app, "kov_1") || !waitUntil([&] { return service.listening(); }, 30000) ||
+            !app->ask("settle", "settled", 300000))
+            return false;
+        const QString text = replyText(ReplyShape::proseParagraph, 200 * 1024);
+        StreamedReply reply = startReply(service, u"wheeled"_s, text.first(200));
+        app->tell("wheel-through");
+        std::optional<QList<QByteArray>> wheeled;
+        for (qsizetype at = 200; !wheeled && at < text.size(); at += 60) {
+            streamDeltas(service, reply, {text.mid(at, 60)}, 20);
+            wheeled = app->line("wheeled", 1, false, true);
+        }
+        if (!wheeled)
+            wheeled = app->line("wheeled", 300000);
+        if (!wheeled)
+            return false;
+        endReply(service, reply);
+        longest.push_back(wheeled->value(2).toDouble());
+        own.push_back(wheeled->value(3).toDouble());
+        longPauses.push_back(wheeled->value(4).toDouble());
+    }
+    const Spread pause = spreadOf(longest);
+    std::printf("%-58s %6.0f ms (%.0f-%.0f; the app's own work in it %.0f ms; %.0f pauses over 50 ms; offscreen, "
+                "software) goal <= 50 ms: %s\n",
+                "wheel turned while a reply streams, longest pause", pause.median, pause.low, pause.high,
+                spreadOf(own).median, spreadOf(longPauses).median, bench::judged(pause.median <= 50));
+    std::fflush(stdout);
+    return true;
+}
 
 struct StreamFigures
 {
@@ -1318,8 +1426,10 @@ int main(int argc, char **argv)
     QTimer::singleShot(0, &application, [&row, rounds] {
         const auto asked = [&row](QStringView group) { return row.isEmpty() || row == group; };
         bool measured = !asked(u"memory") || (measureMemory(rounds) && measureGivenBack(rounds));
-        measured = measured && (!asked(u"finished") || (measureFinished(rounds) && measureReopened(rounds)));
-        measured = measured && (!asked(u"streaming") || measureStreaming(rounds));
+        measured = measured && (!asked(u"finished") ||
+                                (measureFinished(rounds) && measureReopened(rounds) && measureHomeInTable(rounds)));
+        measured =
+            measured && (!asked(u"streaming") || (measureWheelWhileStreaming(rounds) && measureStreaming(rounds)));
         QCoreApplication::exit(measured ? 0 : 1);
     });
     if (QCoreApplication::exec() != 0)

@@ -426,6 +426,15 @@ void ReplyLines::countRest()
     }
     if (from >= end)
         return;
+    // While a worker lays the text out, what is left counts as tall as what it has laid out so far, for as many
+    // characters: reading the rest again at each of its steps would cost the GUI thread as much as the text is
+    // long, many times over.
+    if (m_running && from > m_jobStart && !m_lines.isEmpty()) {
+        const int laidSince = from - m_jobStart;
+        const qreal heightSince = m_laidHeight - m_lines.at(lineOf(m_jobStart)).y;
+        m_restHeight = heightSince / laidSince * (end - from);
+        return;
+    }
     // Each line of the text not laid out at an average character's width, wrapped at the width.
     const qreal perLine = wraps()
                               ? std::max<qreal>(1, std::floor(m_width / std::max<qreal>(1, metrics.averageCharWidth())))
