@@ -218,6 +218,8 @@ private Q_SLOTS:
     void aCardHandsTheKeysOn_data();
     void aCardHandsTheKeysOn();
     void aControlThatGoesLeavesTheKeysInItsPanel_data();
+    void aKovActionLeavesTheKeysWhereTheUserWorks_data();
+    void aKovActionLeavesTheKeysWhereTheUserWorks();
     void aControlThatGoesLeavesTheKeysInItsPanel();
     void aNewGroupsComposerTakesTheKeys();
     void whatTakesTheKeysComesIntoView_data();
@@ -1370,6 +1372,69 @@ void TestKeyboardWalk::aControlThatGoesLeavesTheKeysInItsPanel()
     }
 }
 
+// Archive or Delete Permanently confirmed from the title bar's Kov actions takes the Kov, and its title bar,
+// away: the keys go where the user works (the sidebar's list, with no conversation left), never stay on the
+// hidden Kov actions, where typing is lost and Return opens a Kov menu for no Kov.
+void TestKeyboardWalk::aKovActionLeavesTheKeysWhereTheUserWorks_data()
+{
+    QTest::addColumn<QString>("entry");
+    // The service answers after the question has closed and given the keys back to Kov actions.
+    QTest::addColumn<bool>("late");
+    for (const auto &[name, entry] :
+         {std::pair{"Archive", u"archiveKovEntry"_s}, std::pair{"Delete Permanently", u"deleteKovEntry"_s}}) {
+        QTest::newRow(name) << entry << false;
+        QTest::addRow("%s, answered late", name) << entry << true;
+    }
+}
+
+void TestKeyboardWalk::aKovActionLeavesTheKeysWhereTheUserWorks()
+{
+    QFETCH(QString, entry);
+    QFETCH(bool, late);
+    Window w;
+    open(w);
+    if (QTest::currentTestFailed())
+        return;
+    // The archived Kov as the service reads it back.
+    Kov archived = w.scout;
+    archived.archivedAt = QDateTime(QDate(2025, 1, 2), QTime(12, 0), Qt::UTC);
+    w.app.api->answer(u"kov"_s, archived);
+    if (late)
+        w.app.api->hold(u"deleteKov"_s);
+    bool held = late;
+    const auto release = qScopeGuard([&] {
+        if (held)
+            w.app.api->release(u"deleteKov"_s);
+        settle();
+    });
+    QQuickItem *actions = named(w.content(), u"kovMenuButton"_s);
+    QTRY_VERIFY(actions->isVisible());
+    actions->forceActiveFocus(Qt::TabFocusReason);
+    chooseFromMenu(w.quick(), entry);
+    if (QTest::currentTestFailed())
+        return;
+    QQuickItem *confirm = nullptr;
+    QTRY_VERIFY((confirm = named(w.quick()->contentItem(), u"dialogConfirm"_s)) && confirm->isVisible());
+    QTRY_COMPARE(w.focused(), named(w.quick()->contentItem(), u"dialogCancel"_s));
+    QTest::keyClick(w.quick(), Qt::Key_Tab);
+    QCOMPARE(w.focused(), confirm);
+    QTest::keyClick(w.quick(), Qt::Key_Return);
+    if (late) {
+        settle();
+        QCOMPARE(w.focused(), actions);
+        w.app.api->release(u"deleteKov"_s);
+        held = false;
+    }
+    QTRY_VERIFY(w.window->sidebar()->selectedKovId().isEmpty());
+    settle();
+    QVERIFY(!actions->isVisible());
+    QQuickItem *list = named(w.content(), u"sidebarList"_s);
+    QTRY_VERIFY2(isInside(w.focused(), list) && w.focused()->isVisible(), qPrintable(signature(w.focused())));
+    QTest::keyClick(w.quick(), Qt::Key_Return);
+    settle();
+    QVERIFY2(shownPopups(w.quick()).isEmpty(), qPrintable(shownPopups(w.quick()).join(u", "_s)));
+}
+
 // Create group from the keyboard: the new group's conversation opens and its composer has the keys, so the
 // first message typed goes in.
 void TestKeyboardWalk::aNewGroupsComposerTakesTheKeys()
@@ -1617,7 +1682,8 @@ void TestKeyboardWalk::escapeClosesEveryPanel()
 // Cancel or Escape on "Archive this Kov?" to the Kov's menu button, on "Discard changes?" to the field
 // being edited, on a panel's question (Disconnect) to the button that asked, on a file's delete
 // confirmation to the file's row, on the memory sheet to the record's Edit, on a routine's conversation to
-// the routine's "Open routine conversation".
+// the routine's "Open routine conversation", on a file's details' Delete File back to Delete File (the
+// confirmation stands in its place).
 // Back from a panel opened above another gives them back to the control that opened it there.
 void TestKeyboardWalk::aClosedQuestionGivesTheKeysBack_data()
 {
@@ -1626,7 +1692,7 @@ void TestKeyboardWalk::aClosedQuestionGivesTheKeysBack_data()
     for (const auto &[how, key] :
          {std::pair{"Cancel", int(Qt::Key_Return)}, std::pair{"Escape", int(Qt::Key_Escape)}}) {
         for (const char *question : {"Archive this Kov?", "Discard changes?", "Disconnect GitHub?", "Delete File",
-                                     "the memory sheet", "the routine's conversation"})
+                                     "a file's details' Delete File", "the memory sheet", "the routine's conversation"})
             QTest::addRow("%s, %s", question, how) << QString::fromLatin1(question) << key;
     }
     QTest::newRow("Back") << u"Back"_s << int(Qt::Key_Return);
@@ -1681,6 +1747,13 @@ void TestKeyboardWalk::aClosedQuestionGivesTheKeysBack()
         QVERIFY(opener);
         opener->forceActiveFocus(Qt::TabFocusReason);
         QTest::keyClick(w.quick(), Qt::Key_Delete);
+        cancel = u"cancelDelete"_s;
+    } else if (question == u"a file's details' Delete File"_s) {
+        // The confirmation stands where Delete File stood, below Preview and export.
+        show(w, K::FileDetail);
+        QTRY_VERIFY((opener = named(host, u"deleteFile"_s)) && opener->isVisible());
+        opener->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(w.quick(), Qt::Key_Return);
         cancel = u"cancelDelete"_s;
     } else if (question == u"the memory sheet"_s) {
         w.app.api->answer(u"kovMemory"_s,

@@ -211,8 +211,9 @@ private:
             Qt::QueuedConnection);
     }
 
-    // The keepers choose, innermost first.
-    void place(const Spot &spot)
+public:
+    // The keepers around where the control stood choose, innermost first; false when none keeps that place.
+    bool place(const Spot &spot)
     {
         QQuickItem *from = spot.control && spot.control->window() == m_window ? spot.control.data() : nullptr;
         for (const QPointer<QQuickItem> &place : spot.places) {
@@ -222,12 +223,15 @@ private:
                 from = place;
         }
         if (!from)
-            return;
+            return false;
+        const QList<FocusKeeper *> keepers = keepersOf(from);
+        if (keepers.isEmpty())
+            return false;
         const bool deleted = from != spot.control;
         // Only keys left in the control's own area come back to it: elsewhere (the composer) the user may
         // have gone on typing.
         bool ownArea = true;
-        for (FocusKeeper *keeper : keepersOf(from)) {
+        for (FocusKeeper *keeper : keepers) {
             if (keeper->findsNeighbour()) {
                 QQuickItem *next = nullptr;
                 if (deleted) {
@@ -242,21 +246,23 @@ private:
                     next->forceActiveFocus(Qt::TabFocusReason);
                     if (ownArea)
                         awaitReturn(spot, next);
-                    return;
+                    return true;
                 }
             }
             if (keeper->listensForEmpty()) {
                 Q_EMIT keeper->emptied(deleted);
                 if (ownArea)
                     awaitReturn(spot, m_window->activeFocusItem());
-                return;
+                return true;
             }
             // The keeper around this one chooses from this one's place.
             from = keeper->area();
             ownArea = false;
         }
+        return true;
     }
 
+private:
     // A control disabled while it works (Review while the preview loads, Assign while it assigns) gets the
     // keys back when it works again; taken away instead, it leaves them with the nearest control then. Either
     // only while they are where they were put.
@@ -465,6 +471,23 @@ QQuickItem *FocusKeeper::neighbour(QQuickItem *from, QQuickItem *area)
         if (takesKeys(order.at(i), from->window()))
             return order.at(i);
     return nullptr;
+}
+
+bool FocusKeeper::handOn(QQuickItem *control, const QList<QPointer<QQuickItem>> &places,
+                         const QList<QPointer<QQuickItem>> &after, const QList<QPointer<QQuickItem>> &before)
+{
+    QQuickWindow *window = control ? control->window() : nullptr;
+    for (const QPointer<QQuickItem> &place : places)
+        if (!window && place)
+            window = place->window();
+    if (!window)
+        return false;
+    Spot spot;
+    spot.control = control;
+    spot.places = places;
+    spot.after = after;
+    spot.before = before;
+    return KeysWatch::of(window)->place(spot);
 }
 
 QList<QQuickItem *> FocusKeeper::viewsOf(QQuickItem *item)

@@ -63,6 +63,11 @@ public:
     static bool holds(const QQuickItem *area, const QQuickItem *item);
     // The control Tab reaches after `from` inside `area`, else the one before it; null with neither.
     static QQuickItem *neighbour(QQuickItem *from, QQuickItem *area);
+    // Gives the keys of `control`, gone from where it stood (`places`: the items around it, innermost first,
+    // with the controls remembered after and before it), as the keepers of that place choose; false when no
+    // keeper keeps it.
+    static bool handOn(QQuickItem *control, const QList<QPointer<QQuickItem>> &places,
+                       const QList<QPointer<QQuickItem>> &after, const QList<QPointer<QQuickItem>> &before);
     // The lists and scrolled pages that hold `item`, innermost first.
     static QList<QQuickItem *> viewsOf(QQuickItem *item);
     // Scrolls each of them just enough that the item shows whole, or its top when it is taller than the view.
