@@ -38,6 +38,7 @@
 #include "testmain.h"
 
 #include <QDesktopServices>
+#include <QJsonArray>
 #include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -219,6 +220,9 @@ private Q_SLOTS:
     void aCardHandsTheKeysOn();
     void aControlThatGoesLeavesTheKeysInItsPanel_data();
     void aKovActionLeavesTheKeysWhereTheUserWorks_data();
+    void aPanelOpensWithTheKeysAtItsStart_data();
+    void savingAKovsToolsLeavesTheKeysWhereSpaceChoosesNothing();
+    void aPanelOpensWithTheKeysAtItsStart();
     void aKovActionLeavesTheKeysWhereTheUserWorks();
     void aControlThatGoesLeavesTheKeysInItsPanel();
     void aNewGroupsComposerTakesTheKeys();
@@ -1433,6 +1437,173 @@ void TestKeyboardWalk::aKovActionLeavesTheKeysWhereTheUserWorks()
     QTest::keyClick(w.quick(), Qt::Key_Return);
     settle();
     QVERIFY2(shownPopups(w.quick()).isEmpty(), qPrintable(shownPopups(w.quick()).join(u", "_s)));
+}
+
+// A panel opens with the keys at its start, whatever loads after it shows: Settings on its first control once
+// its sign-in methods have loaded above the display choice (not mid-panel on "Show model on replies"), a
+// Kov's Connected apps on the access the Kov has (not on the other one), and Files with no file, which has
+// nothing to press, in the composer, where typing goes on (not in the panel, where it was lost).
+void TestKeyboardWalk::aPanelOpensWithTheKeysAtItsStart_data()
+{
+    QTest::addColumn<K>("kind");
+    // What the panel loads, answered once it shows.
+    QTest::addColumn<QStringList>("loads");
+    // Where the keys go: a control by name, "the first control" or "the composer".
+    QTest::addColumn<QString>("keys");
+    QTest::newRow("Settings") << K::Settings << QStringList{u"me"_s} << u"the first control"_s;
+    QTest::newRow("Connected apps") << K::KovConnections << QStringList{u"connectionAccess"_s} << u"selectedChoice"_s;
+    QTest::newRow("Files with no file") << K::Files << QStringList{u"listFiles"_s} << u"the composer"_s;
+}
+
+void TestKeyboardWalk::aPanelOpensWithTheKeysAtItsStart()
+{
+    QFETCH(K, kind);
+    QFETCH(QStringList, loads);
+    QFETCH(QString, keys);
+    Window w;
+    open(w);
+    if (QTest::currentTestFailed())
+        return;
+    for (const QString &load : loads)
+        w.app.api->hold(load);
+    bool held = true;
+    const auto release = qScopeGuard([&] {
+        for (const QString &load : loads)
+            if (held)
+                w.app.api->release(load);
+        settle();
+    });
+    if (kind == K::Settings) {
+        w.app.api->answer(u"me"_s, Coding::decodeBytes<MeResponse>(kov::test::fixtureBytes(u"records/me.json"_s)));
+        w.app.api->answer(u"authConfig"_s,
+                          Coding::decodeBytes<AuthConfig>(kov::test::fixtureBytes(u"records/auth-config-full.json"_s)));
+        w.panels->showSettings();
+    } else if (kind == K::Files) {
+        w.app.api->answer(u"listFiles"_s, FileList{});
+        w.panels->showAccountPanel(K::Files);
+    } else {
+        show(w, kind);
+    }
+    QTRY_COMPARE(w.panels->currentKind(), kind);
+    QQuickItem *host = named(w.content(), u"panelHost"_s);
+    QQuickItem *body = named(host, u"panelBody"_s);
+    QTRY_VERIFY(isInside(w.focused(), body));
+    settle();
+    for (const QString &load : loads)
+        w.app.api->release(load);
+    held = false;
+    settle();
+
+    if (keys == u"the composer"_s) {
+        QTRY_VERIFY2(isComposer(w.focused()), qPrintable(signature(w.focused())));
+        settle();
+        typeText(w.quick(), u"ok"_s);
+        QCOMPARE(w.app.app->session()->kovs()->conversation(w.scout)->draft(), u"ok"_s);
+        QVERIFY(w.panels->isOpen());
+        return;
+    }
+    // The control named, or one before which Shift+Tab finds nothing in the content.
+    const auto onAControl = [&] {
+        QQuickItem *focused = w.focused();
+        if (!isInside(focused, body) || !focused->activeFocusOnTab() || !focused->isVisible())
+            return false;
+        return keys == u"the first control"_s ? !isInside(focused->nextItemInFocusChain(false), body)
+                                              : focused->objectName() == keys;
+    };
+    QTRY_VERIFY2(onAControl(), qPrintable(signature(w.focused())));
+    settle();
+    QVERIFY2(onAControl(), qPrintable(signature(w.focused())));
+    QVERIFY2(ringShows(w.focused()), qPrintable(signature(w.focused())));
+    if (keys == u"the first control"_s) {
+        // Nothing in the content stands before it: Shift+Tab goes to the panel's header.
+        const QString first = signature(w.focused());
+        QTest::keyClick(w.quick(), Qt::Key_Backtab);
+        QVERIFY2(!isInside(w.focused(), body), qPrintable(first + u" then "_s + signature(w.focused())));
+    }
+}
+
+// Save of a Kov's MCP tools, pressed from the keyboard, is disabled while it saves and stays so once saved: the
+// keys it leaves go to a control near it where a stray Space chooses nothing, never to the unchosen
+// destructive tool above it (Space there would choose "Delete page" for the Kov).
+void TestKeyboardWalk::savingAKovsToolsLeavesTheKeysWhereSpaceChoosesNothing()
+{
+    Window w;
+    open(w);
+    if (QTest::currentTestFailed())
+        return;
+    McpConnection notes;
+    notes.id = u"mcp_notes"_s;
+    notes.displayName = u"Team notes"_s;
+    notes.url = u"https://notes.example/mcp"_s;
+    notes.authType = McpAuthType::oauth;
+    notes.status = McpConnectionStatus::connected;
+    McpTool search;
+    search.name = u"search"_s;
+    search.title = u"Search notes"_s;
+    search.annotations.readOnlyHint = true;
+    McpTool remove;
+    remove.name = u"delete_page"_s;
+    remove.title = u"Delete page"_s;
+    remove.annotations.destructiveHint = true;
+    notes.tools = QList{search, remove};
+    w.app.api->answer(u"connectionAccess"_s, ConnectionAccess{ConnectionAccessMode::selected});
+    w.app.api->answer(u"delegationSettings"_s, DelegationSettings{});
+    w.app.api->answer(u"connections"_s, QList<Connection>());
+    w.app.api->answer(u"kovGrants"_s, QList<KovConnectionGrant>());
+    w.app.api->answer(u"mcpConnections"_s, QList{notes});
+    w.app.api->answer(u"kovMcpGrants"_s, QList<KovMcpGrant>());
+    w.app.api->answer(u"mcpConnection"_s, notes);
+    w.panels->push(InspectorPanel::make(InspectorPanel::Kind::KovConnections, {.kov = w.scout}));
+    QQuickItem *section = nullptr;
+    QTRY_VERIFY((section = named(w.content(), u"mcpGrantSection"_s)) && section->isVisible());
+    settle();
+    // The server on, "Search notes" chosen, then Save, all from the keyboard.
+    named(section, u"mcpServerToggle"_s)->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(w.quick(), Qt::Key_Space);
+    QTRY_COMPARE(kov::test::visibleNamed(section, u"mcpToolRow"_s).size(), 2);
+    QQuickItem *save = named(section, u"mcpSaveGrantButton"_s);
+    for (int step = 0; step < 12 && w.focused() != save; ++step) {
+        if (signature(w.focused()) == u"TapRow \"Search notes\" mcpToolToggle"_s)
+            QTest::keyClick(w.quick(), Qt::Key_Space);
+        QTest::keyClick(w.quick(), Qt::Key_Tab);
+        settle();
+    }
+    QCOMPARE(w.focused(), save);
+    QTRY_VERIFY(save->isEnabled());
+    KovMcpGrant saved;
+    saved.kovId = w.scout.id;
+    saved.connectionId = notes.id;
+    // A tool that only reads runs without asking unless the user says otherwise.
+    saved.tools = {KovMcpGrantTool{u"search"_s, McpToolMode::runWithoutAsking, false}};
+    w.app.api->answer(u"setKovMcpGrant"_s, saved);
+    w.app.api->hold(u"setKovMcpGrant"_s);
+    bool held = true;
+    const auto release = qScopeGuard([&] {
+        if (held)
+            w.app.api->release(u"setKovMcpGrant"_s);
+        settle();
+    });
+    QTest::keyClick(w.quick(), Qt::Key_Return);
+    QTRY_COMPARE(w.app.api->callCount(u"setKovMcpGrant"_s), 1);
+    const QJsonArray sent = w.app.api->callsOf(u"setKovMcpGrant"_s).constFirst().arguments.value(u"tools"_s).toArray();
+    QCOMPARE(sent.size(), 1);
+    QCOMPARE(sent.first().toObject().value(u"mode"_s).toString(), u"run_without_asking"_s);
+    settle();
+    const auto keysWhere = [&] { return signature(w.focused()); };
+    const QString whileSaving = keysWhere();
+    w.app.api->release(u"setKovMcpGrant"_s);
+    held = false;
+    QTRY_VERIFY(named(section, u"mcpRemoveAccessButton"_s)->isVisible());
+    settle();
+    QVERIFY(!save->isEnabled());
+    const QString saved_ = keysWhere();
+    QVERIFY2(isInside(w.focused(), section) && w.focused()->isVisible() && w.focused()->isEnabled(),
+             qPrintable(saved_));
+    // A stray Space there chooses nothing: Save has nothing to save.
+    QTest::keyClick(w.quick(), Qt::Key_Space);
+    settle();
+    QVERIFY2(!save->isEnabled(), qPrintable(u"while saving on %1, then on %2"_s.arg(whileSaving, saved_)));
+    QCOMPARE(named(section, u"mcpToolCounter"_s)->property("text").toString(), u"1 of 40 tools chosen"_s);
 }
 
 // Create group from the keyboard: the new group's conversation opens and its composer has the keys, so the

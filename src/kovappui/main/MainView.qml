@@ -51,6 +51,12 @@ Rectangle {
             sidebar.focusList();
     }
 
+    // The shown panel's content has loaded with nothing to press (no file in Files): keys that wait in it for a
+    // control go where the user works.
+    function panelOffersNothing() {
+        panelHost.offersNothing();
+    }
+
     // Opens the account menu above its footer button.
     function openAccountMenu() {
         sidebar.openAccountMenu();

@@ -2,6 +2,8 @@
 
 #include "theme/theme.h"
 
+#include <QAccessible>
+#include <QEvent>
 #include <QHash>
 #include <QMetaMethod>
 #include <QQuickWindow>
@@ -9,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 namespace kov {
@@ -44,6 +47,38 @@ QList<QQuickItem *> controlsIn(QQuickItem *area)
             pending.append(*child);
     }
     return found;
+}
+
+// Whether the control is a choice (a box to tick, one of a group of radio rows or segments), and whether it is
+// taken; empty for any other control. Screens mark their rows of choices for assistive technologies.
+std::optional<bool> choiceOf(QQuickItem *control)
+{
+    if (QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(control)) {
+        const QAccessible::State state = accessible->state();
+        if (state.checkable)
+            return bool(state.checked);
+    }
+    if (control->inherits("QQuickAbstractButton") && control->property("checkable").toBool())
+        return control->property("checked").toBool();
+    return std::nullopt;
+}
+
+// Space there would make a choice the user has not made: the keys land there only when nothing else is near.
+bool isUntakenChoice(QQuickItem *control)
+{
+    return choiceOf(control) == false;
+}
+
+// Where the keys start among `controls`: the first one, or where it opens a group of choices, the one taken.
+QQuickItem *startOf(const QList<QQuickItem *> &controls)
+{
+    QQuickItem *first = controls.value(0);
+    if (!first || !isUntakenChoice(first))
+        return first;
+    for (QQuickItem *control : controls)
+        if (control->parentItem() == first->parentItem() && choiceOf(control) == true)
+            return control;
+    return first;
 }
 
 // What tells a control from the others of a content made anew: its kind, name and text.
@@ -235,10 +270,12 @@ public:
             if (keeper->findsNeighbour()) {
                 QQuickItem *next = nullptr;
                 if (deleted) {
-                    for (const QList<QPointer<QQuickItem>> *side : {&spot.after, &spot.before})
-                        for (const QPointer<QQuickItem> &item : *side)
-                            if (!next && takesKeys(item, m_window) && FocusKeeper::holds(keeper->area(), item))
-                                next = item;
+                    for (const bool choosy : {true, false})
+                        for (const QList<QPointer<QQuickItem>> *side : {&spot.after, &spot.before})
+                            for (const QPointer<QQuickItem> &item : *side)
+                                if (!next && takesKeys(item, m_window) && FocusKeeper::holds(keeper->area(), item) &&
+                                    !(choosy && isUntakenChoice(item)))
+                                    next = item;
                 }
                 if (!next)
                     next = FocusKeeper::neighbour(from, keeper->area());
@@ -391,8 +428,10 @@ void FocusKeeper::settleFirst()
         return;
     }
     QQuickItem *now = window->activeFocusItem();
-    // The keys went elsewhere meanwhile (the user, or the view itself chose): they stay there.
-    if (m_holding && now != m_holding) {
+    // The keys went elsewhere meanwhile (the user, or the view itself chose): they stay there. Where they
+    // were put went with its content (a panel closed), only keys still in the area wait on.
+    const bool moved = m_holding ? now != m_holding : m_held && !holds(m_area, now);
+    if (moved || !m_area->isVisible()) {
         stopWaiting();
         return;
     }
@@ -413,7 +452,7 @@ void FocusKeeper::settleFirst()
         if (!found && controls.size() > at)
             found = controls.at(at);
     } else if (!controls.isEmpty()) {
-        found = controls.constFirst();
+        found = startOf(controls);
     }
     QQuickItem *given = found ? found : m_given ? m_given.data() : controls.value(0);
     if (given && given != now)
@@ -422,13 +461,35 @@ void FocusKeeper::settleFirst()
         m_area->forceActiveFocus(Qt::OtherFocusReason);
     m_given = given;
     m_holding = given ? given : m_area.data();
-    if (found) {
+    m_held = true;
+    if (found && !m_wanted.isEmpty()) {
         stopWaiting();
         return;
+    }
+    // The first control found may not stay first: what loads above it (Settings' sign-in methods over its
+    // display choice) takes the keys in its place, until the user does anything.
+    if (found && !m_watched) {
+        m_watched = window;
+        window->installEventFilter(this);
     }
     // Once the layouts have placed what came (a list's rows are made as it is laid out).
     if (!m_frames)
         m_frames = connect(window, &QQuickWindow::afterAnimating, this, &FocusKeeper::settleFirst);
+}
+
+bool FocusKeeper::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::MouseButtonPress:
+    case QEvent::TouchBegin:
+    case QEvent::Wheel:
+        if (watched == m_watched)
+            stopWaiting();
+        break;
+    default: break;
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void FocusKeeper::stopWaiting()
@@ -438,6 +499,10 @@ void FocusKeeper::stopWaiting()
     m_frames = {};
     m_given.clear();
     m_holding.clear();
+    m_held = false;
+    if (m_watched)
+        m_watched->removeEventFilter(this);
+    m_watched.clear();
 }
 
 bool FocusKeeper::holds(const QQuickItem *area, const QQuickItem *item)
@@ -463,13 +528,20 @@ QQuickItem *FocusKeeper::neighbour(QQuickItem *from, QQuickItem *area)
         for (auto child = children.crbegin(); child != children.crend(); ++child)
             pending.append(*child);
     }
+    // A choice the user has not made (an unticked tool, a radio row not taken) is passed over while another
+    // control is near: a stray Space there would make it.
     const qsizetype at = order.indexOf(from);
-    for (qsizetype i = at + 1; i < order.size(); ++i)
-        if (takesKeys(order.at(i), from->window()))
-            return order.at(i);
-    for (qsizetype i = at - 1; i >= 0; --i)
-        if (takesKeys(order.at(i), from->window()))
-            return order.at(i);
+    for (const bool choosy : {true, false}) {
+        const auto takes = [&](QQuickItem *item) {
+            return takesKeys(item, from->window()) && !(choosy && isUntakenChoice(item));
+        };
+        for (qsizetype i = at + 1; i < order.size(); ++i)
+            if (takes(order.at(i)))
+                return order.at(i);
+        for (qsizetype i = at - 1; i >= 0; --i)
+            if (takes(order.at(i)))
+                return order.at(i);
+    }
     return nullptr;
 }
 

@@ -15,7 +15,11 @@
 //
 // A keeper also gives the keys to its area's first control (`focusFirst`), or to the control at an address
 // it gave out before (`addressOf`: a panel gone back to, made anew); while the area has no control yet (a
-// panel that loads) the keys wait in the area itself, and the first control that shows takes them.
+// panel that loads) the keys wait in the area itself, and the first control that shows takes them. Where
+// the area opens with a group of choices, the first control is the one taken (the chosen access of two).
+//
+// No control that goes leaves the keys on a choice the user has not made (an unticked tool, a radio row not
+// taken) while another control is near: a stray Space there would make it.
 //
 //   FocusKeeper {
 //       area: body                  // what it keeps
@@ -26,6 +30,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QtQml/qqmlregistration.h>
 
 namespace kov {
@@ -56,7 +61,9 @@ public:
     // Gives the keys to the control at `address` once it shows, else the area's first control; while the area
     // has none, the keys wait in the area. The wait ends once a control has them, or where the keys went
     // meanwhile. A control found in place of the one at `address` keeps the keys until that one comes, or
-    // until as many controls show as stood before it.
+    // until as many controls show as stood before it. The first control keeps them while it stays first: one
+    // that comes before it (a section above it loaded) takes them, until the user presses a key or a button
+    // or turns the wheel.
     Q_INVOKABLE void focusFirst(const QString &address = QString());
 
     // Whether `item` lies in `area` (or is it).
@@ -73,6 +80,9 @@ public:
     // Scrolls each of them just enough that the item shows whole, or its top when it is taller than the view.
     static void reveal(QQuickItem *item);
     static void revealIn(QQuickItem *view, QQuickItem *item);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 Q_SIGNALS:
     void areaChanged();
@@ -92,10 +102,13 @@ private:
     // While focusFirst waits: the address looked for, and the control given the keys meanwhile.
     QString m_wanted;
     QPointer<QQuickItem> m_given;
-    // Where the keys were put while it waits: the control given them, or the area.
+    // Where the keys were put while it waits: the control given them, or the area; whether they were put.
     QPointer<QQuickItem> m_holding;
+    bool m_held = false;
     bool m_waiting = false;
     QMetaObject::Connection m_frames;
+    // The window whose input ends the wait once a first control has the keys.
+    QPointer<QQuickWindow> m_watched;
 };
 
 } // namespace kov
