@@ -211,6 +211,8 @@ private Q_SLOTS:
     void eachPanelTakesReturnAsSpace();
     void theMainViewTakesReturnAsSpace();
     void aMenuEntryThatGoesTakesNoKey();
+    void aListThatRevealsItsOwnItemsIsLeftToIt_data();
+    void aListThatRevealsItsOwnItemsIsLeftToIt();
     void escapeOnANewKovLeavesItsRowToOpenAgain();
     void aDoubleClickOnTheAccountButtonQuitsNothing();
     void itWasCreatedTakesTheKeysToTheLinkField();
@@ -725,6 +727,60 @@ void TestKeyboardWalk::aMenuEntryThatGoesTakesNoKey()
     QCOMPARE(menu->property("currentIndex").toInt(), 0);
     QMetaObject::invokeMethod(menu, "close");
     QTRY_VERIFY(!menu->property("visible").toBool());
+}
+
+// A list whose place has an owner that brings its items into view itself (the transcript, whose anchor holds
+// its place) says so, and the keepers leave it alone as Tab reaches a control below its foot: they never
+// write its place behind its owner's back. A list that says nothing is scrolled to the control.
+void TestKeyboardWalk::aListThatRevealsItsOwnItemsIsLeftToIt_data()
+{
+    QTest::addColumn<bool>("revealsOwnItems");
+    QTest::newRow("a list of its own") << true;
+    QTest::newRow("a list that says nothing") << false;
+}
+
+void TestKeyboardWalk::aListThatRevealsItsOwnItemsIsLeftToIt()
+{
+    QFETCH(bool, revealsOwnItems);
+    QQmlEngine engine;
+    engine.addImportPath(u"qrc:/"_s);
+    QQmlComponent component(&engine);
+    component.setData(
+        QByteArray("import QtQuick\n"
+                   "import QtQuick.Controls.Basic\n"
+                   "import Kovs.Theme\n"
+                   "Item {\n"
+                   "    width: 400; height: 200\n"
+                   "    FocusKeeper { area: list }\n"
+                   "    ListView {\n"
+                   "        id: list\n"
+                   "        objectName: \"list\"\n"
+                   "        anchors.fill: parent\n"
+                   "        clip: true\n"
+                   "        model: 20\n"
+                   "        FocusKeeper.revealsOwnItems: ") +
+            (revealsOwnItems ? "true" : "false") +
+            "\n"
+            "        delegate: Button { objectName: \"row\" + index; text: \"Row \" + index; height: 40 }\n"
+            "    }\n"
+            "}\n",
+        QUrl(u"qrc:/keyboardwalk/list.qml"_s));
+    std::unique_ptr<QObject> root(component.create());
+    QVERIFY2(root, qPrintable(component.errorString()));
+    auto *item = qobject_cast<QQuickItem *>(root.get());
+    QQuickItem *list = named(item, u"list"_s);
+    QQuickWindow window;
+    item->setParentItem(window.contentItem());
+    window.resize(400, 200);
+    window.show();
+    window.requestActivate();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    named(item, u"row0"_s)->forceActiveFocus(Qt::TabFocusReason);
+    for (int row = 1; row <= 6; ++row)
+        QTest::keyClick(&window, Qt::Key_Tab);
+    settle();
+    QCOMPARE(window.activeFocusItem(), named(item, u"row6"_s));
+    QCOMPARE(list->property("contentY").toReal() > 0, !revealsOwnItems);
 }
 
 // Escape on a new Kov with a name typed: its row stays, the main area shows what it shows with nothing

@@ -4,10 +4,13 @@
 
 #include <QAccessible>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QHash>
 #include <QMetaMethod>
 #include <QQuickWindow>
 #include <QRectF>
+#include <QtQml/qqml.h>
+#include <QtQuick/private/qquickflickable_p.h>
 
 #include <algorithm>
 #include <cmath>
@@ -79,6 +82,55 @@ QQuickItem *startOf(const QList<QQuickItem *> &controls)
         if (control->parentItem() == first->parentItem() && choiceOf(control) == true)
             return control;
     return first;
+}
+
+// The lists and scrolled pages that hold `item`, innermost first, but those that bring their items into view
+// themselves: a keeper leaves their place to its owner.
+QList<QQuickFlickable *> viewsOf(QQuickItem *item)
+{
+    QList<QQuickFlickable *> views;
+    for (QQuickItem *up = item ? item->parentItem() : nullptr; up; up = up->parentItem()) {
+        auto *view = qobject_cast<QQuickFlickable *>(up);
+        if (!view || !FocusKeeper::holds(view->contentItem(), item))
+            continue;
+        const auto *declared =
+            qobject_cast<FocusKeeperAttached *>(qmlAttachedPropertiesObject<FocusKeeper>(view, false));
+        if (!declared || !declared->revealsOwnItems())
+            views.append(view);
+    }
+    return views;
+}
+
+// Scrolls `view` just enough that `item` shows whole with room for its focus ring, or its top when it is taller
+// than the view.
+void revealIn(QQuickFlickable *view, QQuickItem *item)
+{
+    QQuickItem *content = view->contentItem();
+    if (!content || !item->isVisible())
+        return;
+    const qreal ring = Theme::spacingSmall();
+    const QRectF place = item->mapRectToItem(content, QRectF(0, 0, item->width(), item->height()));
+    const qreal shown = view->contentY();
+    qreal wanted = shown;
+    if (place.bottom() + ring > shown + view->height())
+        wanted = place.bottom() + ring - view->height();
+    if (place.top() - ring < wanted)
+        wanted = place.top() - ring;
+    const qreal least = view->originY() - view->topMargin();
+    const qreal most = view->originY() + view->contentHeight() + view->bottomMargin() - view->height();
+    wanted = std::clamp(wanted, least, std::max(least, most));
+    if (std::abs(wanted - shown) >= 0.5)
+        view->setContentY(wanted);
+}
+
+// The control whose focus ring shows for the keys on `item`: itself, or the control whose content it is (a
+// spin box's text), which is what is brought into view.
+QQuickItem *controlShowing(QQuickItem *item)
+{
+    QQuickItem *parent = item->parentItem();
+    if (parent && parent->inherits("QQuickControl") && parent->property("contentItem").value<QQuickItem *>() == item)
+        return parent;
+    return item;
 }
 
 // What tells a control from the others of a content made anew: its kind, name and text.
@@ -331,23 +383,29 @@ private:
     }
 
     // At once, and again once the layouts have placed what the keys went to (a field a card just opened),
-    // in each view that nothing else moved meanwhile: a message that came into view since stays in view.
-    void revealSoon(QQuickItem *item)
+    // in each view that nothing else moved meanwhile: a message that came into view since stays in view. Keys
+    // that a press of the pointer gave reveal nothing: moved between press and release, what was pressed (a
+    // check box half shown at a panel's foot) would not take the release, and the click would be lost.
+    void revealSoon(QQuickItem *focused)
     {
-        FocusKeeper::reveal(item);
-        QList<std::pair<QPointer<QQuickItem>, qreal>> views;
-        for (QQuickItem *view : FocusKeeper::viewsOf(item))
-            views.append({view, view->property("contentY").toReal()});
         disconnect(m_placed);
-        m_placed =
-            connect(m_window, &QQuickWindow::afterAnimating, this, [this, shown = QPointer<QQuickItem>(item), views] {
-                disconnect(m_placed);
-                if (!shown || m_window->activeFocusItem() != shown)
-                    return;
-                for (const auto &[view, at] : views)
-                    if (view && view->property("contentY").toReal() == at)
-                        FocusKeeper::revealIn(view, shown);
-            });
+        if (QGuiApplication::mouseButtons() != Qt::NoButton)
+            return;
+        QQuickItem *item = controlShowing(focused);
+        QList<std::pair<QPointer<QQuickFlickable>, qreal>> views;
+        for (QQuickFlickable *view : viewsOf(item)) {
+            revealIn(view, item);
+            views.append({view, view->contentY()});
+        }
+        m_placed = connect(m_window, &QQuickWindow::afterAnimating, this,
+                           [this, keys = QPointer<QQuickItem>(focused), shown = QPointer<QQuickItem>(item), views] {
+                               disconnect(m_placed);
+                               if (!keys || !shown || m_window->activeFocusItem() != keys)
+                                   return;
+                               for (const auto &[view, at] : views)
+                                   if (view && view->contentY() == at)
+                                       revealIn(view, shown);
+                           });
     }
 
     QQuickWindow *m_window;
@@ -562,45 +620,21 @@ bool FocusKeeper::handOn(QQuickItem *control, const QList<QPointer<QQuickItem>> 
     return KeysWatch::of(window)->place(spot);
 }
 
-QList<QQuickItem *> FocusKeeper::viewsOf(QQuickItem *item)
+FocusKeeperAttached *FocusKeeper::qmlAttachedProperties(QObject *object)
 {
-    QList<QQuickItem *> views;
-    for (QQuickItem *view = item ? item->parentItem() : nullptr; view; view = view->parentItem()) {
-        auto *content =
-            view->inherits("QQuickFlickable") ? view->property("contentItem").value<QQuickItem *>() : nullptr;
-        if (content && holds(content, item))
-            views.append(view);
-    }
-    return views;
+    return new FocusKeeperAttached(object);
 }
 
-void FocusKeeper::reveal(QQuickItem *item)
-{
-    for (QQuickItem *view : viewsOf(item))
-        revealIn(view, item);
-}
+FocusKeeperAttached::FocusKeeperAttached(QObject *parent)
+    : QObject(parent)
+{}
 
-void FocusKeeper::revealIn(QQuickItem *view, QQuickItem *item)
+void FocusKeeperAttached::setRevealsOwnItems(bool reveals)
 {
-    auto *content = view->property("contentItem").value<QQuickItem *>();
-    if (!content || !item->isVisible())
+    if (m_revealsOwnItems == reveals)
         return;
-    // Room for the focus ring around it.
-    const qreal ring = Theme::spacingSmall();
-    const QRectF place = item->mapRectToItem(content, QRectF(0, 0, item->width(), item->height()));
-    const qreal shown = view->property("contentY").toReal();
-    qreal wanted = shown;
-    if (place.bottom() + ring > shown + view->height())
-        wanted = place.bottom() + ring - view->height();
-    if (place.top() - ring < wanted)
-        wanted = place.top() - ring;
-    const qreal origin = view->property("originY").toReal();
-    const qreal least = origin - view->property("topMargin").toReal();
-    const qreal most =
-        origin + view->property("contentHeight").toReal() + view->property("bottomMargin").toReal() - view->height();
-    wanted = std::clamp(wanted, least, std::max(least, most));
-    if (std::abs(wanted - shown) >= 0.5)
-        view->setProperty("contentY", wanted);
+    m_revealsOwnItems = reveals;
+    Q_EMIT revealsOwnItemsChanged();
 }
 
 } // namespace kov

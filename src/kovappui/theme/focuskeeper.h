@@ -11,7 +11,12 @@
 //
 // Whatever takes the keys inside a keeper's area is also brought into view in every list or scrolled page
 // that holds it, as it takes them and again once the layouts have placed it (a form or card that grew a
-// field for it).
+// field for it); not keys that a press of the pointer gave (what it pressed would move away from under it),
+// and not in a list whose place has an owner that brings its items into view itself, which says so:
+//
+//   ListView {
+//       FocusKeeper.revealsOwnItems: true   // the transcript: its anchor reveals a row's focused control
+//   }
 //
 // A keeper also gives the keys to its area's first control (`focusFirst`), or to the control at an address
 // it gave out before (`addressOf`: a panel gone back to, made anew); while the area has no control yet (a
@@ -35,10 +40,32 @@
 
 namespace kov {
 
+// What a list or scrolled page says to the keepers: `FocusKeeper.revealsOwnItems`.
+class FocusKeeperAttached : public QObject
+{
+    Q_OBJECT
+    QML_ANONYMOUS
+    // The view brings its own items into view as they take the keys: keepers never move it.
+    Q_PROPERTY(bool revealsOwnItems READ revealsOwnItems WRITE setRevealsOwnItems NOTIFY revealsOwnItemsChanged FINAL)
+
+public:
+    explicit FocusKeeperAttached(QObject *parent);
+
+    bool revealsOwnItems() const { return m_revealsOwnItems; }
+    void setRevealsOwnItems(bool reveals);
+
+Q_SIGNALS:
+    void revealsOwnItemsChanged();
+
+private:
+    bool m_revealsOwnItems = false;
+};
+
 class FocusKeeper : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
+    QML_ATTACHED(kov::FocusKeeperAttached)
     Q_PROPERTY(QQuickItem *area READ area WRITE setArea NOTIFY areaChanged FINAL)
     // False: a control that goes leaves the choice to `emptied` at once, with no neighbour looked for.
     Q_PROPERTY(bool findsNeighbour READ findsNeighbour WRITE setFindsNeighbour NOTIFY findsNeighbourChanged FINAL)
@@ -75,11 +102,8 @@ public:
     // keeper keeps it.
     static bool handOn(QQuickItem *control, const QList<QPointer<QQuickItem>> &places,
                        const QList<QPointer<QQuickItem>> &after, const QList<QPointer<QQuickItem>> &before);
-    // The lists and scrolled pages that hold `item`, innermost first.
-    static QList<QQuickItem *> viewsOf(QQuickItem *item);
-    // Scrolls each of them just enough that the item shows whole, or its top when it is taller than the view.
-    static void reveal(QQuickItem *item);
-    static void revealIn(QQuickItem *view, QQuickItem *item);
+
+    static FocusKeeperAttached *qmlAttachedProperties(QObject *object);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
