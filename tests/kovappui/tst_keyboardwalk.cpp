@@ -1015,6 +1015,77 @@ bool ringShows(QQuickItem *focused, QQuickItem *scope = nullptr)
     return false;
 }
 
+// What is wrong with the theme's focus ring for the keys on `focused` (or, for a list that marks its selected
+// row, the ring shown in `scope`): its edge running through the control's text, or cut off by a list or page
+// that clips it. Empty when the ring stands whole around the text.
+QString ringFault(QQuickItem *focused, QQuickItem *scope = nullptr)
+{
+    QQuickItem *ring = nullptr;
+    QList<QQuickItem *> items{scope ? scope : markedControl(focused)};
+    while (!items.isEmpty() && !ring) {
+        QQuickItem *item = items.takeFirst();
+        if (!item || !item->isVisible())
+            continue;
+        if (QString::fromLatin1(item->metaObject()->className()).startsWith(u"FocusRing"_s) && item->opacity() > 0)
+            ring = item;
+        items.append(item->childItems());
+    }
+    if (!ring)
+        return u"no ring"_s;
+    const auto sceneRect = [](QQuickItem *item) {
+        return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    };
+    const auto text = [](const QRectF &rect) {
+        return u"%1,%2 %3x%4"_s.arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height());
+    };
+    const QRectF edge = sceneRect(ring);
+    const qreal border = ring->property("border").value<QObject *>()->property("width").toReal();
+    const QRectF inner = edge.adjusted(border, border, -border, -border).adjusted(-0.5, -0.5, 0.5, 0.5);
+    // The control whose ring it is: the ring stands in its background.
+    QQuickItem *control = ring->parentItem();
+    while (control && !control->activeFocusOnTab() && !control->inherits("QQuickControl"))
+        control = control->parentItem();
+    // Where a text's letters stand in it: its content, placed by its padding and alignment.
+    const auto letters = [&](QQuickItem *item) {
+        const qreal left = item->property("leftPadding").toReal();
+        const qreal top = item->property("topPadding").toReal();
+        const qreal room = item->width() - left - item->property("rightPadding").toReal();
+        const qreal height = item->height() - top - item->property("bottomPadding").toReal();
+        const qreal width = std::min(item->property("contentWidth").toReal(), room);
+        const qreal tall = std::min(item->property("contentHeight").toReal(), height);
+        const int across = item->property("horizontalAlignment").toInt();
+        const int down = item->property("verticalAlignment").toInt();
+        const qreal x = left + (across & Qt::AlignRight     ? room - width
+                                : across & Qt::AlignHCenter ? (room - width) / 2
+                                                            : 0);
+        const qreal y = top + (down & Qt::AlignBottom    ? height - tall
+                               : down & Qt::AlignVCenter ? (height - tall) / 2
+                                                         : 0);
+        return item->mapRectToScene(QRectF(x, y, width, tall));
+    };
+    QList<QQuickItem *> texts{control};
+    while (!texts.isEmpty()) {
+        QQuickItem *item = texts.takeFirst();
+        if (!item->isVisible())
+            continue;
+        if ((item->inherits("QQuickText") || item->inherits("QQuickTextEdit") || item->inherits("QQuickTextInput")) &&
+            !item->property("text").toString().isEmpty()) {
+            // Its letters stand inside the ring or clear of it, never under its edge.
+            const QRectF shown = letters(item);
+            if (!inner.contains(shown) && edge.intersects(shown))
+                return u"the ring %1 runs through \"%2\" at %3"_s.arg(
+                    text(edge), item->property("text").toString().left(30), text(shown));
+        }
+        texts.append(item->childItems());
+    }
+    for (QQuickItem *up = ring->parentItem(); up; up = up->parentItem()) {
+        if (up->clip() && !sceneRect(up).adjusted(-0.5, -0.5, 0.5, 0.5).contains(edge))
+            return u"the ring %1 is cut off by %2 at %3"_s.arg(
+                text(edge), QString::fromLatin1(up->metaObject()->className()), text(sceneRect(up)));
+    }
+    return {};
+}
+
 // Where the style's own frame of the keys (a border in the palette's highlight, the desktop's blue) shows on
 // `focused`'s control; empty where none does.
 QString styleFrame(QQuickItem *focused)
@@ -1696,7 +1767,8 @@ void TestKeyboardWalk::aNewGroupsComposerTakesTheKeys()
     QCOMPARE(w.app.app->session()->kovs()->conversation(*group)->draft(), u"Hi"_s);
 }
 
-// In a window too short for the panel, every control Tab reaches in it comes into view as it takes the keys.
+// In a window too short for the panel, every control Tab reaches in it comes into view as it takes the keys,
+// its focus ring whole around its text.
 void TestKeyboardWalk::whatTakesTheKeysComesIntoView_data()
 {
     QTest::addColumn<K>("kind");
@@ -1750,6 +1822,9 @@ void TestKeyboardWalk::whatTakesTheKeysComesIntoView()
         QString where;
         if (!QTest::qWaitFor([&] { return shownWhole(focused, &where); }, 1000))
             faults.append(u"%1 at %2"_s.arg(name, where));
+        w.quick()->grabWindow();
+        if (const QString fault = ringShows(focused) ? ringFault(focused) : QString(); !fault.isEmpty())
+            faults.append(u"%1: %2"_s.arg(name, fault));
         QTest::keyClick(w.quick(), Qt::Key_Tab);
         settle();
     }
@@ -2048,7 +2123,9 @@ void TestKeyboardWalk::aClosedQuestionGivesTheKeysBack()
 // file's delete confirmation's Cancel, the routine form's "Save and activate" and its Review once back from
 // the review step, the routine form's pickers, a group selected in the sidebar while its list has the keys,
 // the Cancel beside "Connecting…" after Connect GitHub, and the card that follows a server connected from
-// the directory.
+// the directory. The ring stands around the control's text, never through it (rows of two and three lines:
+// Connected apps' access, a Kov's MCP tool and file), and no list or page cuts it off (the Kovs and groups of
+// the sidebar, reached with the arrow keys).
 void TestKeyboardWalk::theKeysShowTheirRing_data()
 {
     QTest::addColumn<QString>("where");
@@ -2061,6 +2138,10 @@ void TestKeyboardWalk::theKeysShowTheirRing_data()
     QTest::newRow("the routine's weekday") << u"the routine form"_s << u"weekday1"_s;
     QTest::newRow("the routine's time zone") << u"the routine form"_s << u"zonePicker"_s;
     QTest::newRow("a group in the sidebar") << u"a group"_s << u"sidebarList"_s;
+    QTest::newRow("a Kov in the sidebar") << u"a Kov"_s << u"sidebarList"_s;
+    QTest::newRow("Connected apps' access") << u"Connected apps"_s << u"allChoice"_s;
+    QTest::newRow("a Kov's MCP tool") << u"a Kov's MCP tools"_s << u"mcpToolToggle"_s;
+    QTest::newRow("a Kov's file") << u"a Kov's files"_s << u"notes.txt"_s;
     QTest::newRow("Connect GitHub") << u"Connect GitHub"_s << u"cancelConnectButton"_s;
     QTest::newRow("a server from the directory") << u"the directory"_s << u"mcpChooseTools"_s;
 }
@@ -2122,6 +2203,47 @@ void TestKeyboardWalk::theKeysShowTheirRing()
         settle();
         named(w.content(), u"sidebarList"_s)->forceActiveFocus(Qt::TabFocusReason);
         scope = named(w.content(), u"sidebar"_s);
+    } else if (where == u"a Kov"_s) {
+        // Reached with the arrow keys from the list's first row.
+        named(w.content(), u"sidebarList"_s)->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(w.quick(), Qt::Key_Down);
+        QTRY_COMPARE(w.window->sidebar()->selectedKovId(), w.atlas.id);
+        scope = named(w.content(), u"sidebar"_s);
+    } else if (where == u"Connected apps"_s) {
+        show(w, K::KovConnections);
+        QQuickItem *choice = nullptr;
+        QTRY_VERIFY((choice = named(host, control)) && choice->isVisible());
+        settle();
+        choice->forceActiveFocus(Qt::TabFocusReason);
+    } else if (where == u"a Kov's MCP tools"_s) {
+        McpConnection notes;
+        notes.id = u"mcp_notes"_s;
+        notes.displayName = u"Team notes"_s;
+        notes.url = u"https://notes.example/mcp"_s;
+        notes.authType = McpAuthType::oauth;
+        notes.status = McpConnectionStatus::connected;
+        McpTool remove;
+        remove.name = u"delete_page"_s;
+        remove.title = u"Delete page"_s;
+        remove.annotations.destructiveHint = true;
+        notes.tools = QList{remove};
+        w.app.api->answer(u"mcpConnections"_s, QList{notes});
+        w.app.api->answer(u"kovMcpGrants"_s, QList<KovMcpGrant>());
+        w.app.api->answer(u"mcpConnection"_s, notes);
+        show(w, K::KovConnections);
+        QQuickItem *server = nullptr;
+        QTRY_VERIFY((server = named(host, u"mcpServerToggle"_s)) && server->isVisible());
+        settle();
+        server->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(w.quick(), Qt::Key_Space);
+        QTRY_VERIFY(named(host, control) && named(host, control)->isVisible());
+        QTest::keyClick(w.quick(), Qt::Key_Tab);
+    } else if (where == u"a Kov's files"_s) {
+        show(w, K::KovFiles);
+        QQuickItem *name = nullptr;
+        QTRY_VERIFY((name = showing(host, control)) && tabStopAround(name));
+        settle();
+        tabStopAround(name)->forceActiveFocus(Qt::TabFocusReason);
     } else if (where == u"Connect GitHub"_s) {
         ConnectionStart start;
         start.authorizeUrl = u"https://github.example.com/authorize"_s;
@@ -2185,9 +2307,12 @@ void TestKeyboardWalk::theKeysShowTheirRing()
         QTest::keyClick(w.quick(), Qt::Key_Return);
         QTRY_COMPARE(w.app.api->callCount(u"createMcpConnection"_s), 1);
     }
-    // The keys are on the control (a spin box's on its text, the sidebar list's on its current row).
+    // The keys are on the control (a spin box's on its text, the sidebar list's on its current row), or on the
+    // row that shows the text.
     const auto keysOn = [&] {
         QQuickItem *named = kov::test::named(w.quick()->contentItem(), control);
+        if (!named)
+            named = tabStopAround(showing(w.quick()->contentItem(), control));
         return named && isInside(w.focused(), named) ? named : nullptr;
     };
     QTRY_VERIFY2(keysOn(), qPrintable(signature(w.focused())));
@@ -2198,6 +2323,9 @@ void TestKeyboardWalk::theKeysShowTheirRing()
     QVERIFY2(frame.isEmpty(), qPrintable(frame));
     QString place;
     QTRY_VERIFY2(shownWhole(keysOn(), &place), qPrintable(place));
+    w.quick()->grabWindow();
+    const QString fault = ringFault(w.focused(), scope);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
     if (where == u"Connect GitHub"_s) {
         // Cancel ends the wait, and the keys go back to Connect GitHub.
         QTest::keyClick(w.quick(), Qt::Key_Return);

@@ -143,6 +143,7 @@ Item {
             required property string symbol
 
             width: list.width
+            fillsList: true
             leftPadding: Theme.spacingLarge
             rightPadding: Theme.spacingLarge
             topPadding: Theme.spacingSmall
