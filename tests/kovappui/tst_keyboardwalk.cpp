@@ -37,6 +37,7 @@
 #include "fakeclock.h"
 #include "testmain.h"
 
+#include <QAccessible>
 #include <QDesktopServices>
 #include <QJsonArray>
 #include <QPointer>
@@ -224,6 +225,8 @@ private Q_SLOTS:
     void aKovActionLeavesTheKeysWhereTheUserWorks_data();
     void aPanelOpensWithTheKeysAtItsStart_data();
     void savingAKovsToolsLeavesTheKeysWhereSpaceChoosesNothing();
+    void aScreenReaderNamesWhatHasTheKeys_data();
+    void aScreenReaderNamesWhatHasTheKeys();
     void aPanelOpensWithTheKeysAtItsStart();
     void aKovActionLeavesTheKeysWhereTheUserWorks();
     void aControlThatGoesLeavesTheKeysInItsPanel();
@@ -1731,6 +1734,100 @@ void TestKeyboardWalk::savingAKovsToolsLeavesTheKeysWhereSpaceChoosesNothing()
     settle();
     QVERIFY2(!save->isEnabled(), qPrintable(u"while saving on %1, then on %2"_s.arg(whileSaving, saved_)));
     QCOMPARE(named(section, u"mcpToolCounter"_s)->property("text").toString(), u"1 of 40 tools chosen"_s);
+}
+
+// A screen reader that starts while the app runs names whatever has the keys: the field "It was created" opens
+// (by its prompt), and a question's buttons, with the question around them named by its title and saying its
+// message: Archive this Kov?, a file's Delete File and a sign-in method's Remove.
+void TestKeyboardWalk::aScreenReaderNamesWhatHasTheKeys_data()
+{
+    QTest::addColumn<QString>("where");
+    // The control with the keys, its name, and whether a question stands around it.
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("asks");
+    QTest::newRow("the issue link field")
+        << u"It was created"_s << u"approvalLinkField"_s << u"Issue link (https://…)"_s << false;
+    QTest::newRow("Archive this Kov?'s Cancel") << u"Archive"_s << u"dialogCancel"_s << u"Cancel"_s << true;
+    QTest::newRow("Archive this Kov?'s Archive") << u"Archive"_s << u"dialogConfirm"_s << u"Archive"_s << true;
+    QTest::newRow("Delete File's Cancel") << u"Delete File"_s << u"cancelDelete"_s << u"Cancel"_s << true;
+    QTest::newRow("Remove's Cancel") << u"Remove"_s << u"cancelRemoveMethod"_s << u"Cancel"_s << true;
+}
+
+void TestKeyboardWalk::aScreenReaderNamesWhatHasTheKeys()
+{
+    QFETCH(QString, where);
+    QFETCH(QString, control);
+    QFETCH(QString, name);
+    QFETCH(bool, asks);
+    Window w;
+    if (where == u"It was created"_s) {
+        const Approval approval = issueApproval(w.scout, ApprovalStatus::approved);
+        scriptCardConversation(w, approval, ToolCallStatus::succeeded);
+        for (int i = 0; i < 4; ++i)
+            w.app.api->answer(u"action"_s, issueAction(ActionStatus::uncertain));
+        w.open({w.scout, w.atlas});
+    } else {
+        open(w);
+    }
+    if (QTest::currentTestFailed())
+        return;
+    QQuickItem *host = named(w.content(), u"panelHost"_s);
+    if (where == u"It was created"_s) {
+        w.window->sidebar()->select(w.scout.id);
+        QQuickItem *card = nullptr;
+        QTRY_VERIFY((card = cardOf(w.content(), u"apr_1"_s)));
+        QQuickItem *created = named(card, u"approvalCreatedButton"_s);
+        QTRY_VERIFY(created->isVisible());
+        created->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(w.quick(), Qt::Key_Return);
+    } else if (where == u"Archive"_s) {
+        named(w.content(), u"kovMenuButton"_s)->forceActiveFocus(Qt::TabFocusReason);
+        chooseFromMenu(w.quick(), u"archiveKovEntry"_s);
+        if (QTest::currentTestFailed())
+            return;
+        QTRY_COMPARE(w.focused(), named(w.quick()->contentItem(), u"dialogCancel"_s));
+        if (control == u"dialogConfirm"_s)
+            QTest::keyClick(w.quick(), Qt::Key_Tab);
+    } else if (where == u"Delete File"_s) {
+        show(w, K::Files);
+        QQuickItem *row = nullptr;
+        QTRY_VERIFY((row = showing(host, w.notes.originalName)));
+        tabStopAround(row)->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(w.quick(), Qt::Key_Delete);
+    } else {
+        w.app.api->answer(u"me"_s, Coding::decodeBytes<MeResponse>(kov::test::fixtureBytes(u"records/me.json"_s)));
+        w.app.api->answer(u"authConfig"_s,
+                          Coding::decodeBytes<AuthConfig>(kov::test::fixtureBytes(u"records/auth-config-full.json"_s)));
+        w.panels->showSettings();
+        QQuickItem *remove = nullptr;
+        QTRY_VERIFY((remove = showing(host, u"Remove"_s)) && tabStopAround(remove));
+        tabStopAround(remove)->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(w.quick(), Qt::Key_Return);
+    }
+    QTRY_COMPARE(w.focused() ? w.focused()->objectName() : QString(), control);
+
+    // The screen reader starts: Qt tells the controls already made.
+    QAccessible::setActive(true);
+    const auto off = qScopeGuard([] { QAccessible::setActive(false); });
+    QAccessibleInterface *keys = QAccessible::queryAccessibleInterface(w.focused());
+    QVERIFY2(keys, "nothing a screen reader can read");
+    QCOMPARE(keys->text(QAccessible::Name), name);
+    if (!asks)
+        return;
+    QAccessibleInterface *question = keys->parent();
+    while (question && question->role() != QAccessible::AlertMessage)
+        question = question->parent();
+    QVERIFY2(question, "no question around the button");
+    // Its title and its message, as they show.
+    auto *box = qobject_cast<QQuickItem *>(question->object());
+    const QString title = question->text(QAccessible::Name);
+    const QString message = question->text(QAccessible::Description);
+    QVERIFY2(!title.isEmpty() && showing(box, title), qPrintable(title));
+    QVERIFY2(!message.isEmpty() && showing(box, message), qPrintable(message));
+    // Closed, as a window that goes with a sheet open moves the sheet as it goes.
+    QTest::keyClick(w.quick(), Qt::Key_Escape);
+    settle();
 }
 
 // Create group from the keyboard: the new group's conversation opens and its composer has the keys, so the
