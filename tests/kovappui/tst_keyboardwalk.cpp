@@ -37,7 +37,9 @@
 #include "fakeclock.h"
 #include "testmain.h"
 
+#include <QAccessible>
 #include <QDesktopServices>
+#include <QJsonArray>
 #include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -210,6 +212,8 @@ private Q_SLOTS:
     void eachPanelTakesReturnAsSpace();
     void theMainViewTakesReturnAsSpace();
     void aMenuEntryThatGoesTakesNoKey();
+    void aListThatRevealsItsOwnItemsIsLeftToIt_data();
+    void aListThatRevealsItsOwnItemsIsLeftToIt();
     void escapeOnANewKovLeavesItsRowToOpenAgain();
     void aDoubleClickOnTheAccountButtonQuitsNothing();
     void itWasCreatedTakesTheKeysToTheLinkField();
@@ -218,6 +222,13 @@ private Q_SLOTS:
     void aCardHandsTheKeysOn_data();
     void aCardHandsTheKeysOn();
     void aControlThatGoesLeavesTheKeysInItsPanel_data();
+    void aKovActionLeavesTheKeysWhereTheUserWorks_data();
+    void aPanelOpensWithTheKeysAtItsStart_data();
+    void savingAKovsToolsLeavesTheKeysWhereSpaceChoosesNothing();
+    void aScreenReaderNamesWhatHasTheKeys_data();
+    void aScreenReaderNamesWhatHasTheKeys();
+    void aPanelOpensWithTheKeysAtItsStart();
+    void aKovActionLeavesTheKeysWhereTheUserWorks();
     void aControlThatGoesLeavesTheKeysInItsPanel();
     void aNewGroupsComposerTakesTheKeys();
     void whatTakesTheKeysComesIntoView_data();
@@ -721,6 +732,60 @@ void TestKeyboardWalk::aMenuEntryThatGoesTakesNoKey()
     QTRY_VERIFY(!menu->property("visible").toBool());
 }
 
+// A list whose place has an owner that brings its items into view itself (the transcript, whose anchor holds
+// its place) says so, and the keepers leave it alone as Tab reaches a control below its foot: they never
+// write its place behind its owner's back. A list that says nothing is scrolled to the control.
+void TestKeyboardWalk::aListThatRevealsItsOwnItemsIsLeftToIt_data()
+{
+    QTest::addColumn<bool>("revealsOwnItems");
+    QTest::newRow("a list of its own") << true;
+    QTest::newRow("a list that says nothing") << false;
+}
+
+void TestKeyboardWalk::aListThatRevealsItsOwnItemsIsLeftToIt()
+{
+    QFETCH(bool, revealsOwnItems);
+    QQmlEngine engine;
+    engine.addImportPath(u"qrc:/"_s);
+    QQmlComponent component(&engine);
+    component.setData(
+        QByteArray("import QtQuick\n"
+                   "import QtQuick.Controls.Basic\n"
+                   "import Kovs.Theme\n"
+                   "Item {\n"
+                   "    width: 400; height: 200\n"
+                   "    FocusKeeper { area: list }\n"
+                   "    ListView {\n"
+                   "        id: list\n"
+                   "        objectName: \"list\"\n"
+                   "        anchors.fill: parent\n"
+                   "        clip: true\n"
+                   "        model: 20\n"
+                   "        FocusKeeper.revealsOwnItems: ") +
+            (revealsOwnItems ? "true" : "false") +
+            "\n"
+            "        delegate: Button { objectName: \"row\" + index; text: \"Row \" + index; height: 40 }\n"
+            "    }\n"
+            "}\n",
+        QUrl(u"qrc:/keyboardwalk/list.qml"_s));
+    std::unique_ptr<QObject> root(component.create());
+    QVERIFY2(root, qPrintable(component.errorString()));
+    auto *item = qobject_cast<QQuickItem *>(root.get());
+    QQuickItem *list = named(item, u"list"_s);
+    QQuickWindow window;
+    item->setParentItem(window.contentItem());
+    window.resize(400, 200);
+    window.show();
+    window.requestActivate();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    named(item, u"row0"_s)->forceActiveFocus(Qt::TabFocusReason);
+    for (int row = 1; row <= 6; ++row)
+        QTest::keyClick(&window, Qt::Key_Tab);
+    settle();
+    QCOMPARE(window.activeFocusItem(), named(item, u"row6"_s));
+    QCOMPARE(list->property("contentY").toReal() > 0, !revealsOwnItems);
+}
+
 // Escape on a new Kov with a name typed: its row stays, the main area shows what it shows with nothing
 // selected, and Return on the row opens the form again with the name.
 void TestKeyboardWalk::escapeOnANewKovLeavesItsRowToOpenAgain()
@@ -951,6 +1016,77 @@ bool ringShows(QQuickItem *focused, QQuickItem *scope = nullptr)
         items.append(item->childItems());
     }
     return false;
+}
+
+// What is wrong with the theme's focus ring for the keys on `focused` (or, for a list that marks its selected
+// row, the ring shown in `scope`): its edge running through the control's text, or cut off by a list or page
+// that clips it. Empty when the ring stands whole around the text.
+QString ringFault(QQuickItem *focused, QQuickItem *scope = nullptr)
+{
+    QQuickItem *ring = nullptr;
+    QList<QQuickItem *> items{scope ? scope : markedControl(focused)};
+    while (!items.isEmpty() && !ring) {
+        QQuickItem *item = items.takeFirst();
+        if (!item || !item->isVisible())
+            continue;
+        if (QString::fromLatin1(item->metaObject()->className()).startsWith(u"FocusRing"_s) && item->opacity() > 0)
+            ring = item;
+        items.append(item->childItems());
+    }
+    if (!ring)
+        return u"no ring"_s;
+    const auto sceneRect = [](QQuickItem *item) {
+        return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    };
+    const auto text = [](const QRectF &rect) {
+        return u"%1,%2 %3x%4"_s.arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height());
+    };
+    const QRectF edge = sceneRect(ring);
+    const qreal border = ring->property("border").value<QObject *>()->property("width").toReal();
+    const QRectF inner = edge.adjusted(border, border, -border, -border).adjusted(-0.5, -0.5, 0.5, 0.5);
+    // The control whose ring it is: the ring stands in its background.
+    QQuickItem *control = ring->parentItem();
+    while (control && !control->activeFocusOnTab() && !control->inherits("QQuickControl"))
+        control = control->parentItem();
+    // Where a text's letters stand in it: its content, placed by its padding and alignment.
+    const auto letters = [&](QQuickItem *item) {
+        const qreal left = item->property("leftPadding").toReal();
+        const qreal top = item->property("topPadding").toReal();
+        const qreal room = item->width() - left - item->property("rightPadding").toReal();
+        const qreal height = item->height() - top - item->property("bottomPadding").toReal();
+        const qreal width = std::min(item->property("contentWidth").toReal(), room);
+        const qreal tall = std::min(item->property("contentHeight").toReal(), height);
+        const int across = item->property("horizontalAlignment").toInt();
+        const int down = item->property("verticalAlignment").toInt();
+        const qreal x = left + (across & Qt::AlignRight     ? room - width
+                                : across & Qt::AlignHCenter ? (room - width) / 2
+                                                            : 0);
+        const qreal y = top + (down & Qt::AlignBottom    ? height - tall
+                               : down & Qt::AlignVCenter ? (height - tall) / 2
+                                                         : 0);
+        return item->mapRectToScene(QRectF(x, y, width, tall));
+    };
+    QList<QQuickItem *> texts{control};
+    while (!texts.isEmpty()) {
+        QQuickItem *item = texts.takeFirst();
+        if (!item->isVisible())
+            continue;
+        if ((item->inherits("QQuickText") || item->inherits("QQuickTextEdit") || item->inherits("QQuickTextInput")) &&
+            !item->property("text").toString().isEmpty()) {
+            // Its letters stand inside the ring or clear of it, never under its edge.
+            const QRectF shown = letters(item);
+            if (!inner.contains(shown) && edge.intersects(shown))
+                return u"the ring %1 runs through \"%2\" at %3"_s.arg(
+                    text(edge), item->property("text").toString().left(30), text(shown));
+        }
+        texts.append(item->childItems());
+    }
+    for (QQuickItem *up = ring->parentItem(); up; up = up->parentItem()) {
+        if (up->clip() && !sceneRect(up).adjusted(-0.5, -0.5, 0.5, 0.5).contains(edge))
+            return u"the ring %1 is cut off by %2 at %3"_s.arg(
+                text(edge), QString::fromLatin1(up->metaObject()->className()), text(sceneRect(up)));
+    }
+    return {};
 }
 
 // Where the style's own frame of the keys (a border in the palette's highlight, the desktop's blue) shows on
@@ -1370,6 +1506,330 @@ void TestKeyboardWalk::aControlThatGoesLeavesTheKeysInItsPanel()
     }
 }
 
+// Archive or Delete Permanently confirmed from the title bar's Kov actions takes the Kov, and its title bar,
+// away: the keys go where the user works (the sidebar's list, with no conversation left), never stay on the
+// hidden Kov actions, where typing is lost and Return opens a Kov menu for no Kov.
+void TestKeyboardWalk::aKovActionLeavesTheKeysWhereTheUserWorks_data()
+{
+    QTest::addColumn<QString>("entry");
+    // The service answers after the question has closed and given the keys back to Kov actions.
+    QTest::addColumn<bool>("late");
+    for (const auto &[name, entry] :
+         {std::pair{"Archive", u"archiveKovEntry"_s}, std::pair{"Delete Permanently", u"deleteKovEntry"_s}}) {
+        QTest::newRow(name) << entry << false;
+        QTest::addRow("%s, answered late", name) << entry << true;
+    }
+}
+
+void TestKeyboardWalk::aKovActionLeavesTheKeysWhereTheUserWorks()
+{
+    QFETCH(QString, entry);
+    QFETCH(bool, late);
+    Window w;
+    open(w);
+    if (QTest::currentTestFailed())
+        return;
+    // The archived Kov as the service reads it back.
+    Kov archived = w.scout;
+    archived.archivedAt = QDateTime(QDate(2025, 1, 2), QTime(12, 0), Qt::UTC);
+    w.app.api->answer(u"kov"_s, archived);
+    if (late)
+        w.app.api->hold(u"deleteKov"_s);
+    bool held = late;
+    const auto release = qScopeGuard([&] {
+        if (held)
+            w.app.api->release(u"deleteKov"_s);
+        settle();
+    });
+    QQuickItem *actions = named(w.content(), u"kovMenuButton"_s);
+    QTRY_VERIFY(actions->isVisible());
+    actions->forceActiveFocus(Qt::TabFocusReason);
+    chooseFromMenu(w.quick(), entry);
+    if (QTest::currentTestFailed())
+        return;
+    QQuickItem *confirm = nullptr;
+    QTRY_VERIFY((confirm = named(w.quick()->contentItem(), u"dialogConfirm"_s)) && confirm->isVisible());
+    QTRY_COMPARE(w.focused(), named(w.quick()->contentItem(), u"dialogCancel"_s));
+    QTest::keyClick(w.quick(), Qt::Key_Tab);
+    QCOMPARE(w.focused(), confirm);
+    QTest::keyClick(w.quick(), Qt::Key_Return);
+    if (late) {
+        settle();
+        QCOMPARE(w.focused(), actions);
+        w.app.api->release(u"deleteKov"_s);
+        held = false;
+    }
+    QTRY_VERIFY(w.window->sidebar()->selectedKovId().isEmpty());
+    settle();
+    QVERIFY(!actions->isVisible());
+    QQuickItem *list = named(w.content(), u"sidebarList"_s);
+    QTRY_VERIFY2(isInside(w.focused(), list) && w.focused()->isVisible(), qPrintable(signature(w.focused())));
+    QTest::keyClick(w.quick(), Qt::Key_Return);
+    settle();
+    QVERIFY2(shownPopups(w.quick()).isEmpty(), qPrintable(shownPopups(w.quick()).join(u", "_s)));
+}
+
+// A panel opens with the keys at its start, whatever loads after it shows: Settings on its first control once
+// its sign-in methods have loaded above the display choice (not mid-panel on "Show model on replies"), a
+// Kov's Connected apps on the access the Kov has (not on the other one), and Files with no file, which has
+// nothing to press, in the composer, where typing goes on (not in the panel, where it was lost).
+void TestKeyboardWalk::aPanelOpensWithTheKeysAtItsStart_data()
+{
+    QTest::addColumn<K>("kind");
+    // What the panel loads, answered once it shows.
+    QTest::addColumn<QStringList>("loads");
+    // Where the keys go: a control by name, "the first control" or "the composer".
+    QTest::addColumn<QString>("keys");
+    QTest::newRow("Settings") << K::Settings << QStringList{u"me"_s} << u"the first control"_s;
+    QTest::newRow("Connected apps") << K::KovConnections << QStringList{u"connectionAccess"_s} << u"selectedChoice"_s;
+    QTest::newRow("Files with no file") << K::Files << QStringList{u"listFiles"_s} << u"the composer"_s;
+}
+
+void TestKeyboardWalk::aPanelOpensWithTheKeysAtItsStart()
+{
+    QFETCH(K, kind);
+    QFETCH(QStringList, loads);
+    QFETCH(QString, keys);
+    Window w;
+    open(w);
+    if (QTest::currentTestFailed())
+        return;
+    for (const QString &load : loads)
+        w.app.api->hold(load);
+    bool held = true;
+    const auto release = qScopeGuard([&] {
+        for (const QString &load : loads)
+            if (held)
+                w.app.api->release(load);
+        settle();
+    });
+    if (kind == K::Settings) {
+        w.app.api->answer(u"me"_s, Coding::decodeBytes<MeResponse>(kov::test::fixtureBytes(u"records/me.json"_s)));
+        w.app.api->answer(u"authConfig"_s,
+                          Coding::decodeBytes<AuthConfig>(kov::test::fixtureBytes(u"records/auth-config-full.json"_s)));
+        w.panels->showSettings();
+    } else if (kind == K::Files) {
+        w.app.api->answer(u"listFiles"_s, FileList{});
+        w.panels->showAccountPanel(K::Files);
+    } else {
+        show(w, kind);
+    }
+    QTRY_COMPARE(w.panels->currentKind(), kind);
+    QQuickItem *host = named(w.content(), u"panelHost"_s);
+    QQuickItem *body = named(host, u"panelBody"_s);
+    QTRY_VERIFY(isInside(w.focused(), body));
+    settle();
+    for (const QString &load : loads)
+        w.app.api->release(load);
+    held = false;
+    settle();
+
+    if (keys == u"the composer"_s) {
+        QTRY_VERIFY2(isComposer(w.focused()), qPrintable(signature(w.focused())));
+        settle();
+        typeText(w.quick(), u"ok"_s);
+        QCOMPARE(w.app.app->session()->kovs()->conversation(w.scout)->draft(), u"ok"_s);
+        QVERIFY(w.panels->isOpen());
+        return;
+    }
+    // The control named, or one before which Shift+Tab finds nothing in the content.
+    const auto onAControl = [&] {
+        QQuickItem *focused = w.focused();
+        if (!isInside(focused, body) || !focused->activeFocusOnTab() || !focused->isVisible())
+            return false;
+        return keys == u"the first control"_s ? !isInside(focused->nextItemInFocusChain(false), body)
+                                              : focused->objectName() == keys;
+    };
+    QTRY_VERIFY2(onAControl(), qPrintable(signature(w.focused())));
+    settle();
+    QVERIFY2(onAControl(), qPrintable(signature(w.focused())));
+    QVERIFY2(ringShows(w.focused()), qPrintable(signature(w.focused())));
+    if (keys == u"the first control"_s) {
+        // Nothing in the content stands before it: Shift+Tab goes to the panel's header.
+        const QString first = signature(w.focused());
+        QTest::keyClick(w.quick(), Qt::Key_Backtab);
+        QVERIFY2(!isInside(w.focused(), body), qPrintable(first + u" then "_s + signature(w.focused())));
+    }
+}
+
+// Save of a Kov's MCP tools, pressed from the keyboard, is disabled while it saves and stays so once saved: the
+// keys it leaves go to a control near it where a stray Space chooses nothing, never to the unchosen
+// destructive tool above it (Space there would choose "Delete page" for the Kov).
+void TestKeyboardWalk::savingAKovsToolsLeavesTheKeysWhereSpaceChoosesNothing()
+{
+    Window w;
+    open(w);
+    if (QTest::currentTestFailed())
+        return;
+    McpConnection notes;
+    notes.id = u"mcp_notes"_s;
+    notes.displayName = u"Team notes"_s;
+    notes.url = u"https://notes.example/mcp"_s;
+    notes.authType = McpAuthType::oauth;
+    notes.status = McpConnectionStatus::connected;
+    McpTool search;
+    search.name = u"search"_s;
+    search.title = u"Search notes"_s;
+    search.annotations.readOnlyHint = true;
+    McpTool remove;
+    remove.name = u"delete_page"_s;
+    remove.title = u"Delete page"_s;
+    remove.annotations.destructiveHint = true;
+    notes.tools = QList{search, remove};
+    w.app.api->answer(u"connectionAccess"_s, ConnectionAccess{ConnectionAccessMode::selected});
+    w.app.api->answer(u"delegationSettings"_s, DelegationSettings{});
+    w.app.api->answer(u"connections"_s, QList<Connection>());
+    w.app.api->answer(u"kovGrants"_s, QList<KovConnectionGrant>());
+    w.app.api->answer(u"mcpConnections"_s, QList{notes});
+    w.app.api->answer(u"kovMcpGrants"_s, QList<KovMcpGrant>());
+    w.app.api->answer(u"mcpConnection"_s, notes);
+    w.panels->push(InspectorPanel::make(InspectorPanel::Kind::KovConnections, {.kov = w.scout}));
+    QQuickItem *section = nullptr;
+    QTRY_VERIFY((section = named(w.content(), u"mcpGrantSection"_s)) && section->isVisible());
+    settle();
+    // The server on, "Search notes" chosen, then Save, all from the keyboard.
+    named(section, u"mcpServerToggle"_s)->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(w.quick(), Qt::Key_Space);
+    QTRY_COMPARE(kov::test::visibleNamed(section, u"mcpToolRow"_s).size(), 2);
+    QQuickItem *save = named(section, u"mcpSaveGrantButton"_s);
+    for (int step = 0; step < 12 && w.focused() != save; ++step) {
+        if (signature(w.focused()) == u"TapRow \"Search notes\" mcpToolToggle"_s)
+            QTest::keyClick(w.quick(), Qt::Key_Space);
+        QTest::keyClick(w.quick(), Qt::Key_Tab);
+        settle();
+    }
+    QCOMPARE(w.focused(), save);
+    QTRY_VERIFY(save->isEnabled());
+    KovMcpGrant saved;
+    saved.kovId = w.scout.id;
+    saved.connectionId = notes.id;
+    // A tool that only reads runs without asking unless the user says otherwise.
+    saved.tools = {KovMcpGrantTool{u"search"_s, McpToolMode::runWithoutAsking, false}};
+    w.app.api->answer(u"setKovMcpGrant"_s, saved);
+    w.app.api->hold(u"setKovMcpGrant"_s);
+    bool held = true;
+    const auto release = qScopeGuard([&] {
+        if (held)
+            w.app.api->release(u"setKovMcpGrant"_s);
+        settle();
+    });
+    QTest::keyClick(w.quick(), Qt::Key_Return);
+    QTRY_COMPARE(w.app.api->callCount(u"setKovMcpGrant"_s), 1);
+    const QJsonArray sent = w.app.api->callsOf(u"setKovMcpGrant"_s).constFirst().arguments.value(u"tools"_s).toArray();
+    QCOMPARE(sent.size(), 1);
+    QCOMPARE(sent.first().toObject().value(u"mode"_s).toString(), u"run_without_asking"_s);
+    settle();
+    const auto keysWhere = [&] { return signature(w.focused()); };
+    const QString whileSaving = keysWhere();
+    w.app.api->release(u"setKovMcpGrant"_s);
+    held = false;
+    QTRY_VERIFY(named(section, u"mcpRemoveAccessButton"_s)->isVisible());
+    settle();
+    QVERIFY(!save->isEnabled());
+    const QString saved_ = keysWhere();
+    QVERIFY2(isInside(w.focused(), section) && w.focused()->isVisible() && w.focused()->isEnabled(),
+             qPrintable(saved_));
+    // A stray Space there chooses nothing: Save has nothing to save.
+    QTest::keyClick(w.quick(), Qt::Key_Space);
+    settle();
+    QVERIFY2(!save->isEnabled(), qPrintable(u"while saving on %1, then on %2"_s.arg(whileSaving, saved_)));
+    QCOMPARE(named(section, u"mcpToolCounter"_s)->property("text").toString(), u"1 of 40 tools chosen"_s);
+}
+
+// A screen reader that starts while the app runs names whatever has the keys: the field "It was created" opens
+// (by its prompt), and a question's buttons, with the question around them named by its title and saying its
+// message: Archive this Kov?, a file's Delete File and a sign-in method's Remove.
+void TestKeyboardWalk::aScreenReaderNamesWhatHasTheKeys_data()
+{
+    QTest::addColumn<QString>("where");
+    // The control with the keys, its name, and whether a question stands around it.
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("asks");
+    QTest::newRow("the issue link field")
+        << u"It was created"_s << u"approvalLinkField"_s << u"Issue link (https://…)"_s << false;
+    QTest::newRow("Archive this Kov?'s Cancel") << u"Archive"_s << u"dialogCancel"_s << u"Cancel"_s << true;
+    QTest::newRow("Archive this Kov?'s Archive") << u"Archive"_s << u"dialogConfirm"_s << u"Archive"_s << true;
+    QTest::newRow("Delete File's Cancel") << u"Delete File"_s << u"cancelDelete"_s << u"Cancel"_s << true;
+    QTest::newRow("Remove's Cancel") << u"Remove"_s << u"cancelRemoveMethod"_s << u"Cancel"_s << true;
+}
+
+void TestKeyboardWalk::aScreenReaderNamesWhatHasTheKeys()
+{
+    QFETCH(QString, where);
+    QFETCH(QString, control);
+    QFETCH(QString, name);
+    QFETCH(bool, asks);
+    Window w;
+    if (where == u"It was created"_s) {
+        const Approval approval = issueApproval(w.scout, ApprovalStatus::approved);
+        scriptCardConversation(w, approval, ToolCallStatus::succeeded);
+        for (int i = 0; i < 4; ++i)
+            w.app.api->answer(u"action"_s, issueAction(ActionStatus::uncertain));
+        w.open({w.scout, w.atlas});
+    } else {
+        open(w);
+    }
+    if (QTest::currentTestFailed())
+        return;
+    QQuickItem *host = named(w.content(), u"panelHost"_s);
+    if (where == u"It was created"_s) {
+        w.window->sidebar()->select(w.scout.id);
+        QQuickItem *card = nullptr;
+        QTRY_VERIFY((card = cardOf(w.content(), u"apr_1"_s)));
+        QQuickItem *created = named(card, u"approvalCreatedButton"_s);
+        QTRY_VERIFY(created->isVisible());
+        created->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(w.quick(), Qt::Key_Return);
+    } else if (where == u"Archive"_s) {
+        named(w.content(), u"kovMenuButton"_s)->forceActiveFocus(Qt::TabFocusReason);
+        chooseFromMenu(w.quick(), u"archiveKovEntry"_s);
+        if (QTest::currentTestFailed())
+            return;
+        QTRY_COMPARE(w.focused(), named(w.quick()->contentItem(), u"dialogCancel"_s));
+        if (control == u"dialogConfirm"_s)
+            QTest::keyClick(w.quick(), Qt::Key_Tab);
+    } else if (where == u"Delete File"_s) {
+        show(w, K::Files);
+        QQuickItem *row = nullptr;
+        QTRY_VERIFY((row = showing(host, w.notes.originalName)));
+        tabStopAround(row)->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(w.quick(), Qt::Key_Delete);
+    } else {
+        w.app.api->answer(u"me"_s, Coding::decodeBytes<MeResponse>(kov::test::fixtureBytes(u"records/me.json"_s)));
+        w.app.api->answer(u"authConfig"_s,
+                          Coding::decodeBytes<AuthConfig>(kov::test::fixtureBytes(u"records/auth-config-full.json"_s)));
+        w.panels->showSettings();
+        QQuickItem *remove = nullptr;
+        QTRY_VERIFY((remove = showing(host, u"Remove"_s)) && tabStopAround(remove));
+        tabStopAround(remove)->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(w.quick(), Qt::Key_Return);
+    }
+    QTRY_COMPARE(w.focused() ? w.focused()->objectName() : QString(), control);
+
+    // The screen reader starts: Qt tells the controls already made.
+    QAccessible::setActive(true);
+    const auto off = qScopeGuard([] { QAccessible::setActive(false); });
+    QAccessibleInterface *keys = QAccessible::queryAccessibleInterface(w.focused());
+    QVERIFY2(keys, "nothing a screen reader can read");
+    QCOMPARE(keys->text(QAccessible::Name), name);
+    if (!asks)
+        return;
+    QAccessibleInterface *question = keys->parent();
+    while (question && question->role() != QAccessible::AlertMessage)
+        question = question->parent();
+    QVERIFY2(question, "no question around the button");
+    // Its title and its message, as they show.
+    auto *box = qobject_cast<QQuickItem *>(question->object());
+    const QString title = question->text(QAccessible::Name);
+    const QString message = question->text(QAccessible::Description);
+    QVERIFY2(!title.isEmpty() && showing(box, title), qPrintable(title));
+    QVERIFY2(!message.isEmpty() && showing(box, message), qPrintable(message));
+    // Closed, as a window that goes with a sheet open moves the sheet as it goes.
+    QTest::keyClick(w.quick(), Qt::Key_Escape);
+    settle();
+}
+
 // Create group from the keyboard: the new group's conversation opens and its composer has the keys, so the
 // first message typed goes in.
 void TestKeyboardWalk::aNewGroupsComposerTakesTheKeys()
@@ -1404,7 +1864,8 @@ void TestKeyboardWalk::aNewGroupsComposerTakesTheKeys()
     QCOMPARE(w.app.app->session()->kovs()->conversation(*group)->draft(), u"Hi"_s);
 }
 
-// In a window too short for the panel, every control Tab reaches in it comes into view as it takes the keys.
+// In a window too short for the panel, every control Tab reaches in it comes into view as it takes the keys,
+// its focus ring whole around its text.
 void TestKeyboardWalk::whatTakesTheKeysComesIntoView_data()
 {
     QTest::addColumn<K>("kind");
@@ -1458,6 +1919,9 @@ void TestKeyboardWalk::whatTakesTheKeysComesIntoView()
         QString where;
         if (!QTest::qWaitFor([&] { return shownWhole(focused, &where); }, 1000))
             faults.append(u"%1 at %2"_s.arg(name, where));
+        w.quick()->grabWindow();
+        if (const QString fault = ringShows(focused) ? ringFault(focused) : QString(); !fault.isEmpty())
+            faults.append(u"%1: %2"_s.arg(name, fault));
         QTest::keyClick(w.quick(), Qt::Key_Tab);
         settle();
     }
@@ -1617,7 +2081,8 @@ void TestKeyboardWalk::escapeClosesEveryPanel()
 // Cancel or Escape on "Archive this Kov?" to the Kov's menu button, on "Discard changes?" to the field
 // being edited, on a panel's question (Disconnect) to the button that asked, on a file's delete
 // confirmation to the file's row, on the memory sheet to the record's Edit, on a routine's conversation to
-// the routine's "Open routine conversation".
+// the routine's "Open routine conversation", on a file's details' Delete File back to Delete File (the
+// confirmation stands in its place).
 // Back from a panel opened above another gives them back to the control that opened it there.
 void TestKeyboardWalk::aClosedQuestionGivesTheKeysBack_data()
 {
@@ -1626,7 +2091,7 @@ void TestKeyboardWalk::aClosedQuestionGivesTheKeysBack_data()
     for (const auto &[how, key] :
          {std::pair{"Cancel", int(Qt::Key_Return)}, std::pair{"Escape", int(Qt::Key_Escape)}}) {
         for (const char *question : {"Archive this Kov?", "Discard changes?", "Disconnect GitHub?", "Delete File",
-                                     "the memory sheet", "the routine's conversation"})
+                                     "a file's details' Delete File", "the memory sheet", "the routine's conversation"})
             QTest::addRow("%s, %s", question, how) << QString::fromLatin1(question) << key;
     }
     QTest::newRow("Back") << u"Back"_s << int(Qt::Key_Return);
@@ -1681,6 +2146,13 @@ void TestKeyboardWalk::aClosedQuestionGivesTheKeysBack()
         QVERIFY(opener);
         opener->forceActiveFocus(Qt::TabFocusReason);
         QTest::keyClick(w.quick(), Qt::Key_Delete);
+        cancel = u"cancelDelete"_s;
+    } else if (question == u"a file's details' Delete File"_s) {
+        // The confirmation stands where Delete File stood, below Preview and export.
+        show(w, K::FileDetail);
+        QTRY_VERIFY((opener = named(host, u"deleteFile"_s)) && opener->isVisible());
+        opener->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(w.quick(), Qt::Key_Return);
         cancel = u"cancelDelete"_s;
     } else if (question == u"the memory sheet"_s) {
         w.app.api->answer(u"kovMemory"_s,
@@ -1748,7 +2220,9 @@ void TestKeyboardWalk::aClosedQuestionGivesTheKeysBack()
 // file's delete confirmation's Cancel, the routine form's "Save and activate" and its Review once back from
 // the review step, the routine form's pickers, a group selected in the sidebar while its list has the keys,
 // the Cancel beside "Connecting…" after Connect GitHub, and the card that follows a server connected from
-// the directory.
+// the directory. The ring stands around the control's text, never through it (rows of two and three lines:
+// Connected apps' access, a Kov's MCP tool and file), and no list or page cuts it off (the Kovs and groups of
+// the sidebar, reached with the arrow keys).
 void TestKeyboardWalk::theKeysShowTheirRing_data()
 {
     QTest::addColumn<QString>("where");
@@ -1761,6 +2235,10 @@ void TestKeyboardWalk::theKeysShowTheirRing_data()
     QTest::newRow("the routine's weekday") << u"the routine form"_s << u"weekday1"_s;
     QTest::newRow("the routine's time zone") << u"the routine form"_s << u"zonePicker"_s;
     QTest::newRow("a group in the sidebar") << u"a group"_s << u"sidebarList"_s;
+    QTest::newRow("a Kov in the sidebar") << u"a Kov"_s << u"sidebarList"_s;
+    QTest::newRow("Connected apps' access") << u"Connected apps"_s << u"allChoice"_s;
+    QTest::newRow("a Kov's MCP tool") << u"a Kov's MCP tools"_s << u"mcpToolToggle"_s;
+    QTest::newRow("a Kov's file") << u"a Kov's files"_s << u"notes.txt"_s;
     QTest::newRow("Connect GitHub") << u"Connect GitHub"_s << u"cancelConnectButton"_s;
     QTest::newRow("a server from the directory") << u"the directory"_s << u"mcpChooseTools"_s;
 }
@@ -1822,6 +2300,47 @@ void TestKeyboardWalk::theKeysShowTheirRing()
         settle();
         named(w.content(), u"sidebarList"_s)->forceActiveFocus(Qt::TabFocusReason);
         scope = named(w.content(), u"sidebar"_s);
+    } else if (where == u"a Kov"_s) {
+        // Reached with the arrow keys from the list's first row.
+        named(w.content(), u"sidebarList"_s)->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(w.quick(), Qt::Key_Down);
+        QTRY_COMPARE(w.window->sidebar()->selectedKovId(), w.atlas.id);
+        scope = named(w.content(), u"sidebar"_s);
+    } else if (where == u"Connected apps"_s) {
+        show(w, K::KovConnections);
+        QQuickItem *choice = nullptr;
+        QTRY_VERIFY((choice = named(host, control)) && choice->isVisible());
+        settle();
+        choice->forceActiveFocus(Qt::TabFocusReason);
+    } else if (where == u"a Kov's MCP tools"_s) {
+        McpConnection notes;
+        notes.id = u"mcp_notes"_s;
+        notes.displayName = u"Team notes"_s;
+        notes.url = u"https://notes.example/mcp"_s;
+        notes.authType = McpAuthType::oauth;
+        notes.status = McpConnectionStatus::connected;
+        McpTool remove;
+        remove.name = u"delete_page"_s;
+        remove.title = u"Delete page"_s;
+        remove.annotations.destructiveHint = true;
+        notes.tools = QList{remove};
+        w.app.api->answer(u"mcpConnections"_s, QList{notes});
+        w.app.api->answer(u"kovMcpGrants"_s, QList<KovMcpGrant>());
+        w.app.api->answer(u"mcpConnection"_s, notes);
+        show(w, K::KovConnections);
+        QQuickItem *server = nullptr;
+        QTRY_VERIFY((server = named(host, u"mcpServerToggle"_s)) && server->isVisible());
+        settle();
+        server->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(w.quick(), Qt::Key_Space);
+        QTRY_VERIFY(named(host, control) && named(host, control)->isVisible());
+        QTest::keyClick(w.quick(), Qt::Key_Tab);
+    } else if (where == u"a Kov's files"_s) {
+        show(w, K::KovFiles);
+        QQuickItem *name = nullptr;
+        QTRY_VERIFY((name = showing(host, control)) && tabStopAround(name));
+        settle();
+        tabStopAround(name)->forceActiveFocus(Qt::TabFocusReason);
     } else if (where == u"Connect GitHub"_s) {
         ConnectionStart start;
         start.authorizeUrl = u"https://github.example.com/authorize"_s;
@@ -1885,9 +2404,12 @@ void TestKeyboardWalk::theKeysShowTheirRing()
         QTest::keyClick(w.quick(), Qt::Key_Return);
         QTRY_COMPARE(w.app.api->callCount(u"createMcpConnection"_s), 1);
     }
-    // The keys are on the control (a spin box's on its text, the sidebar list's on its current row).
+    // The keys are on the control (a spin box's on its text, the sidebar list's on its current row), or on the
+    // row that shows the text.
     const auto keysOn = [&] {
         QQuickItem *named = kov::test::named(w.quick()->contentItem(), control);
+        if (!named)
+            named = tabStopAround(showing(w.quick()->contentItem(), control));
         return named && isInside(w.focused(), named) ? named : nullptr;
     };
     QTRY_VERIFY2(keysOn(), qPrintable(signature(w.focused())));
@@ -1898,6 +2420,9 @@ void TestKeyboardWalk::theKeysShowTheirRing()
     QVERIFY2(frame.isEmpty(), qPrintable(frame));
     QString place;
     QTRY_VERIFY2(shownWhole(keysOn(), &place), qPrintable(place));
+    w.quick()->grabWindow();
+    const QString fault = ringFault(w.focused(), scope);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
     if (where == u"Connect GitHub"_s) {
         // Cancel ends the wait, and the keys go back to Connect GitHub.
         QTest::keyClick(w.quick(), Qt::Key_Return);

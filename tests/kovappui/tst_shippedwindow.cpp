@@ -12,12 +12,14 @@
 #include "main/mainwindowmodel.h"
 #include "main/sidebarmodel.h"
 #include "main/windowwatch.h"
+#include "modelchoice/displaypreferences.h"
 #include "quicktest.h"
 #include "records/queue.h"
 #include "shell/inspectorpanel.h"
 #include "shell/panelrouter.h"
 #include "shippedwindow.h"
 #include "storage/accountcache.h"
+#include "theme/theme.h"
 #include "windowfixture.h"
 
 #include "../kovkit/app/appfixture.h"
@@ -34,6 +36,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <tuple>
@@ -129,6 +132,7 @@ private slots:
     void endsWithItsWindow();
     void aPanelsTitleStandsWhereItsBackIsNot_data();
     void aPanelsTitleStandsWhereItsBackIsNot();
+    void aCheckBoxHalfShownAtAPanelsFootTakesAClick();
 };
 
 void TestShippedWindow::quitsWhereverTheKeysAre_data()
@@ -390,6 +394,60 @@ void TestShippedWindow::aPanelsTitleStandsWhereItsBackIsNot()
     QVERIFY(!back->isVisible());
     QCOMPARE(titleLeft(activity), alone);
     QVERIFY2(kov::test::QmlProblems::list().isEmpty(), qPrintable(kov::test::QmlProblems::list().join(u'\n')));
+}
+
+// A check box half shown at the foot of a panel scrolled that far, clicked with the mouse where it shows, ends
+// checked: the keys it takes with the press bring nothing into view, which would move it from under the pointer
+// before the release, and the click would be lost.
+void TestShippedWindow::aCheckBoxHalfShownAtAPanelsFootTakesAClick()
+{
+    ShippedWindow w;
+    w.app.api->answer(u"snapshot"_s, Snapshot{});
+    w.open({test::kovRecord(u"kov_1"_s, u"Scout"_s)});
+    if (QTest::currentTestFailed())
+        return;
+    w.window->resize(1240, int(Theme::windowMinHeight()));
+    QTRY_COMPARE(w.window->height(), int(Theme::windowMinHeight()));
+    // The account's sign-in methods, enough of them that the display choice under them starts below the
+    // panel's foot; the first one's control has the keys.
+    MeResponse account = Coding::decodeBytes<MeResponse>(test::fixtureBytes(u"records/me.json"_s));
+    for (int passkey = 3; passkey <= 8; ++passkey) {
+        SignInMethod method = account.signInMethods.constLast();
+        method.id = u"sim_%1"_s.arg(passkey);
+        method.label = u"Laptop %1"_s.arg(passkey);
+        account.signInMethods.append(method);
+    }
+    w.app.api->answer(u"me"_s, account);
+    w.app.api->answer(u"authConfig"_s,
+                      Coding::decodeBytes<AuthConfig>(test::fixtureBytes(u"records/auth-config-full.json"_s)));
+    w.panels->showSettings();
+    QQuickItem *host = named(w.window->contentItem(), u"panelHost"_s);
+    QQuickItem *box = nullptr;
+    QTRY_VERIFY((box = named(host, u"showModelOnReplies"_s)) && box->isVisible());
+    QTRY_VERIFY(test::showing(host, u"Laptop 8"_s));
+    QTRY_VERIFY(isInside(w.focused(), host) && w.focused() != box);
+    const bool before = box->property("checked").toBool();
+    // The panel's page scrolled until the box stands half under its foot.
+    QQuickItem *page = box->parentItem();
+    while (page && !page->inherits("QQuickFlickable"))
+        page = page->parentItem();
+    QVERIFY(page);
+    QTRY_VERIFY(page->mapToScene(QPointF(0, page->height())).y() <= w.window->height());
+    const qreal foot = page->mapToScene(QPointF(0, page->height())).y();
+    const auto boxTop = [&] { return box->mapToScene(QPointF(0, 0)).y(); };
+    // Scrolled again as the page settles, until the box's middle stands at the foot.
+    for (int step = 0; step < 5 && std::abs(boxTop() + box->height() / 2 - foot) >= 1; ++step) {
+        page->setProperty("contentY", page->property("contentY").toReal() + boxTop() + box->height() / 2 - foot);
+        w.window->grabWindow();
+    }
+    const QPointF shown = box->mapToScene(QPointF(box->height() / 2, box->height() / 4));
+    QVERIFY2(shown.y() < foot && boxTop() + box->height() > foot,
+             qPrintable(u"the box at %1 for a foot at %2"_s.arg(boxTop()).arg(foot)));
+
+    QTest::mouseClick(w.window, Qt::LeftButton, {}, shown.toPoint());
+    QTRY_COMPARE(box->property("checked").toBool(), !before);
+    QCOMPARE(w.app.app->display()->showModelOnReplies(), !before);
+    QCOMPARE(w.focused(), box);
 }
 
 } // namespace kov::tst_shippedwindow

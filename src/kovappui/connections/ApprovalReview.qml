@@ -80,6 +80,8 @@ ColumnLayout {
             visible: root.review.showsLinkForm
             Layout.fillWidth: true
             placeholderText: root.review.linkPrompt
+            // Qt gives a field's prompt to screen readers only as its description: the prompt is its name too.
+            Accessible.name: root.review.linkPrompt
             text: root.review.issueLinkText
             inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhUrlCharactersOnly
             onTextEdited: root.review.issueLinkText = text

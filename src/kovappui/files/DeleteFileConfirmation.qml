@@ -22,6 +22,10 @@ Rectangle {
     color: Theme.inset
     border.width: Theme.lineWidth
     border.color: Theme.hairline
+    // What a screen reader says of the question as its buttons take the keys.
+    Accessible.role: Accessible.AlertMessage
+    Accessible.name: root.title
+    Accessible.description: root.message
 
     // Shown, it takes the keyboard (Cancel first, with its ring); Escape then closes it, not the panel around it.
     function takeKeys() {

@@ -25,6 +25,8 @@ Item {
 
     // The error of the moment; a new one is brought into view, at the head of the list.
     readonly property string shownError: screen.noticeIsAlert ? screen.noticeText : ""
+    // Loaded with no file: the panel has nothing to give the keys to.
+    readonly property bool offersNothing: screen.offersNothing
 
     onFilesChanged: screen.load()
     onShownErrorChanged: {
@@ -141,6 +143,7 @@ Item {
             required property string symbol
 
             width: list.width
+            fillsList: true
             leftPadding: Theme.spacingLarge
             rightPadding: Theme.spacingLarge
             topPadding: Theme.spacingSmall

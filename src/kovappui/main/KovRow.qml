@@ -121,8 +121,10 @@ ItemDelegate {
         border.width: row.selected ? Theme.lineWidth : 0
         border.color: Theme.hairline
 
+        // The row is as wide as the sidebar's list, which clips what stands outside it.
         FocusRing {
             baseRadius: Theme.rowRadius
+            inside: true
             visible: row.showsFocus
         }
     }

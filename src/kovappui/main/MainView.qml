@@ -51,6 +51,12 @@ Rectangle {
             sidebar.focusList();
     }
 
+    // The shown panel's content has loaded with nothing to press (no file in Files): keys that wait in it for a
+    // control go where the user works.
+    function panelOffersNothing() {
+        panelHost.offersNothing();
+    }
+
     // Opens the account menu above its footer button.
     function openAccountMenu() {
         sidebar.openAccountMenu();
@@ -130,10 +136,10 @@ Rectangle {
     }
 
     // A control of the main area that goes with the keys where no card keeps them (the new group's form once
-    // the group is made, an approval card that is done) leaves them where the user works. The sidebar's list
-    // keeps its own keys.
+    // the group is made, an approval card that is done, the title bar's Kov actions once its Kov is archived or
+    // deleted) leaves them where the user works. The sidebar's list keeps its own keys.
     FocusKeeper {
-        area: conversationArea
+        area: mainArea
         findsNeighbour: false
         onEmptied: root.focusMainArea()
     }
@@ -196,6 +202,8 @@ Rectangle {
         }
 
         ColumnLayout {
+            id: mainArea
+
             Layout.fillWidth: true
             Layout.fillHeight: true
             Layout.minimumWidth: Theme.conversationMinWidth

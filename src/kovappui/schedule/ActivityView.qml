@@ -145,6 +145,7 @@ Item {
             required property bool isBusy
 
             width: list.width
+            fillsList: true
             leftPadding: Theme.spacingLarge
             rightPadding: Theme.spacingLarge
             topPadding: Theme.spacingSmall

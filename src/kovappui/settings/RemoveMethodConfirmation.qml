@@ -25,6 +25,10 @@ Rectangle {
     color: Theme.inset
     border.width: Theme.lineWidth
     border.color: Theme.hairline
+    // What a screen reader says of the question as its buttons take the keys.
+    Accessible.role: Accessible.AlertMessage
+    Accessible.name: root.question
+    Accessible.description: root.explanation
 
     function takeKeys() {
         keys.remember();

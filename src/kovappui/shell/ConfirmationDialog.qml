@@ -44,9 +44,13 @@ Item {
         }
         onOpened: cancelButton.forceActiveFocus(Qt.TabFocusReason)
 
+        // What a screen reader says of the question as its buttons take the keys: its title and message.
         ColumnLayout {
             width: parent.width
             spacing: Theme.spacing
+            Accessible.role: Accessible.AlertMessage
+            Accessible.name: root.title
+            Accessible.description: root.message
 
             HeadingText {
                 Layout.fillWidth: true

@@ -32,6 +32,13 @@ Rectangle {
         keeper.focusFirst(address);
     }
 
+    // The content has loaded with nothing to press: keys that wait in the panel for a control go where the user
+    // works, as after its last control went.
+    function offersNothing() {
+        if (root.Window.activeFocusItem === body)
+            root.keysLeft();
+    }
+
     function keysAddress(): string {
         return keeper.addressOf(root.Window.activeFocusItem);
     }

@@ -16,6 +16,8 @@ Button {
     bottomPadding: Theme.primaryPaddingV
     font.pointSize: Theme.calloutSize
     font.weight: Font.DemiBold
+    // Its name is its text at all times: Qt names a button after its text only while its accessibility runs.
+    Accessible.name: control.text
 
     // Return and Enter press a focused button, as Space does.
     Keys.onReturnPressed: control.clicked()

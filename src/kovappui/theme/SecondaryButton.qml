@@ -11,6 +11,8 @@ Button {
     topPadding: Theme.secondaryPaddingV
     bottomPadding: Theme.secondaryPaddingV
     font.pointSize: Theme.calloutSize
+    // Its name is its text at all times: Qt names a button after its text only while its accessibility runs.
+    Accessible.name: control.text
 
     // Return and Enter press a focused button, as Space does.
     Keys.onReturnPressed: control.clicked()

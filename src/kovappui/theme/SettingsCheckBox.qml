@@ -17,6 +17,8 @@ CheckBox {
     padding: 0
     spacing: Theme.spacingSmall
     font.pointSize: Theme.calloutSize
+    // Its name is its label at all times: Qt names a box after its text only while its accessibility runs.
+    Accessible.name: control.text
     Keys.onReturnPressed: control.pressFromKeyboard()
     Keys.onEnterPressed: control.pressFromKeyboard()
 

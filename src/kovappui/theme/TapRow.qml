@@ -3,10 +3,13 @@ import QtQuick.Controls.Basic
 import Kovs.Theme
 
 // A row that takes a click anywhere in it, blank space included: plain, with no fill of its own but a
-// faint one while pressed, and its focus ring inside its edge (a row fills its list). The content is its
-// `contentItem`.
+// faint one while pressed, and its focus ring around it, clear of its text, which reaches its edge. A row as
+// wide as the list that clips it (a list's delegate, with padding of its own) says so, and draws the ring
+// inside its edge. The content is its `contentItem`.
 Button {
     id: control
+
+    property bool fillsList: false
 
     padding: 0
     hoverEnabled: true
@@ -20,7 +23,7 @@ Button {
 
         FocusRing {
             baseRadius: Theme.smallRadius
-            inside: true
+            inside: control.fillsList
             visible: control.visualFocus
         }
     }

@@ -13,6 +13,8 @@ Button {
     topPadding: Theme.secondaryPaddingV
     bottomPadding: Theme.secondaryPaddingV
     font.pointSize: Theme.calloutSize
+    // Its name is its text at all times: Qt names a button after its text only while its accessibility runs.
+    Accessible.name: control.text
 
     Keys.onReturnPressed: {
         control.toggle();

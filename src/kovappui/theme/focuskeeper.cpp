@@ -2,13 +2,19 @@
 
 #include "theme/theme.h"
 
+#include <QAccessible>
+#include <QEvent>
+#include <QGuiApplication>
 #include <QHash>
 #include <QMetaMethod>
 #include <QQuickWindow>
 #include <QRectF>
+#include <QtQml/qqml.h>
+#include <QtQuick/private/qquickflickable_p.h>
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 namespace kov {
@@ -44,6 +50,87 @@ QList<QQuickItem *> controlsIn(QQuickItem *area)
             pending.append(*child);
     }
     return found;
+}
+
+// Whether the control is a choice (a box to tick, one of a group of radio rows or segments), and whether it is
+// taken; empty for any other control. Screens mark their rows of choices for assistive technologies.
+std::optional<bool> choiceOf(QQuickItem *control)
+{
+    if (QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(control)) {
+        const QAccessible::State state = accessible->state();
+        if (state.checkable)
+            return bool(state.checked);
+    }
+    if (control->inherits("QQuickAbstractButton") && control->property("checkable").toBool())
+        return control->property("checked").toBool();
+    return std::nullopt;
+}
+
+// Space there would make a choice the user has not made: the keys land there only when nothing else is near.
+bool isUntakenChoice(QQuickItem *control)
+{
+    return choiceOf(control) == false;
+}
+
+// Where the keys start among `controls`: the first one, or where it opens a group of choices, the one taken.
+QQuickItem *startOf(const QList<QQuickItem *> &controls)
+{
+    QQuickItem *first = controls.value(0);
+    if (!first || !isUntakenChoice(first))
+        return first;
+    for (QQuickItem *control : controls)
+        if (control->parentItem() == first->parentItem() && choiceOf(control) == true)
+            return control;
+    return first;
+}
+
+// The lists and scrolled pages that hold `item`, innermost first, but those that bring their items into view
+// themselves: a keeper leaves their place to its owner.
+QList<QQuickFlickable *> viewsOf(QQuickItem *item)
+{
+    QList<QQuickFlickable *> views;
+    for (QQuickItem *up = item ? item->parentItem() : nullptr; up; up = up->parentItem()) {
+        auto *view = qobject_cast<QQuickFlickable *>(up);
+        if (!view || !FocusKeeper::holds(view->contentItem(), item))
+            continue;
+        const auto *declared =
+            qobject_cast<FocusKeeperAttached *>(qmlAttachedPropertiesObject<FocusKeeper>(view, false));
+        if (!declared || !declared->revealsOwnItems())
+            views.append(view);
+    }
+    return views;
+}
+
+// Scrolls `view` just enough that `item` shows whole with room for its focus ring, or its top when it is taller
+// than the view.
+void revealIn(QQuickFlickable *view, QQuickItem *item)
+{
+    QQuickItem *content = view->contentItem();
+    if (!content || !item->isVisible())
+        return;
+    const qreal ring = Theme::spacingSmall();
+    const QRectF place = item->mapRectToItem(content, QRectF(0, 0, item->width(), item->height()));
+    const qreal shown = view->contentY();
+    qreal wanted = shown;
+    if (place.bottom() + ring > shown + view->height())
+        wanted = place.bottom() + ring - view->height();
+    if (place.top() - ring < wanted)
+        wanted = place.top() - ring;
+    const qreal least = view->originY() - view->topMargin();
+    const qreal most = view->originY() + view->contentHeight() + view->bottomMargin() - view->height();
+    wanted = std::clamp(wanted, least, std::max(least, most));
+    if (std::abs(wanted - shown) >= 0.5)
+        view->setContentY(wanted);
+}
+
+// The control whose focus ring shows for the keys on `item`: itself, or the control whose content it is (a
+// spin box's text), which is what is brought into view.
+QQuickItem *controlShowing(QQuickItem *item)
+{
+    QQuickItem *parent = item->parentItem();
+    if (parent && parent->inherits("QQuickControl") && parent->property("contentItem").value<QQuickItem *>() == item)
+        return parent;
+    return item;
 }
 
 // What tells a control from the others of a content made anew: its kind, name and text.
@@ -211,8 +298,9 @@ private:
             Qt::QueuedConnection);
     }
 
-    // The keepers choose, innermost first.
-    void place(const Spot &spot)
+public:
+    // The keepers around where the control stood choose, innermost first; false when none keeps that place.
+    bool place(const Spot &spot)
     {
         QQuickItem *from = spot.control && spot.control->window() == m_window ? spot.control.data() : nullptr;
         for (const QPointer<QQuickItem> &place : spot.places) {
@@ -222,19 +310,24 @@ private:
                 from = place;
         }
         if (!from)
-            return;
+            return false;
+        const QList<FocusKeeper *> keepers = keepersOf(from);
+        if (keepers.isEmpty())
+            return false;
         const bool deleted = from != spot.control;
         // Only keys left in the control's own area come back to it: elsewhere (the composer) the user may
         // have gone on typing.
         bool ownArea = true;
-        for (FocusKeeper *keeper : keepersOf(from)) {
+        for (FocusKeeper *keeper : keepers) {
             if (keeper->findsNeighbour()) {
                 QQuickItem *next = nullptr;
                 if (deleted) {
-                    for (const QList<QPointer<QQuickItem>> *side : {&spot.after, &spot.before})
-                        for (const QPointer<QQuickItem> &item : *side)
-                            if (!next && takesKeys(item, m_window) && FocusKeeper::holds(keeper->area(), item))
-                                next = item;
+                    for (const bool choosy : {true, false})
+                        for (const QList<QPointer<QQuickItem>> *side : {&spot.after, &spot.before})
+                            for (const QPointer<QQuickItem> &item : *side)
+                                if (!next && takesKeys(item, m_window) && FocusKeeper::holds(keeper->area(), item) &&
+                                    !(choosy && isUntakenChoice(item)))
+                                    next = item;
                 }
                 if (!next)
                     next = FocusKeeper::neighbour(from, keeper->area());
@@ -242,21 +335,23 @@ private:
                     next->forceActiveFocus(Qt::TabFocusReason);
                     if (ownArea)
                         awaitReturn(spot, next);
-                    return;
+                    return true;
                 }
             }
             if (keeper->listensForEmpty()) {
                 Q_EMIT keeper->emptied(deleted);
                 if (ownArea)
                     awaitReturn(spot, m_window->activeFocusItem());
-                return;
+                return true;
             }
             // The keeper around this one chooses from this one's place.
             from = keeper->area();
             ownArea = false;
         }
+        return true;
     }
 
+private:
     // A control disabled while it works (Review while the preview loads, Assign while it assigns) gets the
     // keys back when it works again; taken away instead, it leaves them with the nearest control then. Either
     // only while they are where they were put.
@@ -288,23 +383,29 @@ private:
     }
 
     // At once, and again once the layouts have placed what the keys went to (a field a card just opened),
-    // in each view that nothing else moved meanwhile: a message that came into view since stays in view.
-    void revealSoon(QQuickItem *item)
+    // in each view that nothing else moved meanwhile: a message that came into view since stays in view. Keys
+    // that a press of the pointer gave reveal nothing: moved between press and release, what was pressed (a
+    // check box half shown at a panel's foot) would not take the release, and the click would be lost.
+    void revealSoon(QQuickItem *focused)
     {
-        FocusKeeper::reveal(item);
-        QList<std::pair<QPointer<QQuickItem>, qreal>> views;
-        for (QQuickItem *view : FocusKeeper::viewsOf(item))
-            views.append({view, view->property("contentY").toReal()});
         disconnect(m_placed);
-        m_placed =
-            connect(m_window, &QQuickWindow::afterAnimating, this, [this, shown = QPointer<QQuickItem>(item), views] {
-                disconnect(m_placed);
-                if (!shown || m_window->activeFocusItem() != shown)
-                    return;
-                for (const auto &[view, at] : views)
-                    if (view && view->property("contentY").toReal() == at)
-                        FocusKeeper::revealIn(view, shown);
-            });
+        if (QGuiApplication::mouseButtons() != Qt::NoButton)
+            return;
+        QQuickItem *item = controlShowing(focused);
+        QList<std::pair<QPointer<QQuickFlickable>, qreal>> views;
+        for (QQuickFlickable *view : viewsOf(item)) {
+            revealIn(view, item);
+            views.append({view, view->contentY()});
+        }
+        m_placed = connect(m_window, &QQuickWindow::afterAnimating, this,
+                           [this, keys = QPointer<QQuickItem>(focused), shown = QPointer<QQuickItem>(item), views] {
+                               disconnect(m_placed);
+                               if (!keys || !shown || m_window->activeFocusItem() != keys)
+                                   return;
+                               for (const auto &[view, at] : views)
+                                   if (view && view->contentY() == at)
+                                       revealIn(view, shown);
+                           });
     }
 
     QQuickWindow *m_window;
@@ -385,8 +486,10 @@ void FocusKeeper::settleFirst()
         return;
     }
     QQuickItem *now = window->activeFocusItem();
-    // The keys went elsewhere meanwhile (the user, or the view itself chose): they stay there.
-    if (m_holding && now != m_holding) {
+    // The keys went elsewhere meanwhile (the user, or the view itself chose): they stay there. Where they
+    // were put went with its content (a panel closed), only keys still in the area wait on.
+    const bool moved = m_holding ? now != m_holding : m_held && !holds(m_area, now);
+    if (moved || !m_area->isVisible()) {
         stopWaiting();
         return;
     }
@@ -407,7 +510,7 @@ void FocusKeeper::settleFirst()
         if (!found && controls.size() > at)
             found = controls.at(at);
     } else if (!controls.isEmpty()) {
-        found = controls.constFirst();
+        found = startOf(controls);
     }
     QQuickItem *given = found ? found : m_given ? m_given.data() : controls.value(0);
     if (given && given != now)
@@ -416,13 +519,35 @@ void FocusKeeper::settleFirst()
         m_area->forceActiveFocus(Qt::OtherFocusReason);
     m_given = given;
     m_holding = given ? given : m_area.data();
-    if (found) {
+    m_held = true;
+    if (found && !m_wanted.isEmpty()) {
         stopWaiting();
         return;
+    }
+    // The first control found may not stay first: what loads above it (Settings' sign-in methods over its
+    // display choice) takes the keys in its place, until the user does anything.
+    if (found && !m_watched) {
+        m_watched = window;
+        window->installEventFilter(this);
     }
     // Once the layouts have placed what came (a list's rows are made as it is laid out).
     if (!m_frames)
         m_frames = connect(window, &QQuickWindow::afterAnimating, this, &FocusKeeper::settleFirst);
+}
+
+bool FocusKeeper::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::MouseButtonPress:
+    case QEvent::TouchBegin:
+    case QEvent::Wheel:
+        if (watched == m_watched)
+            stopWaiting();
+        break;
+    default: break;
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void FocusKeeper::stopWaiting()
@@ -432,6 +557,10 @@ void FocusKeeper::stopWaiting()
     m_frames = {};
     m_given.clear();
     m_holding.clear();
+    m_held = false;
+    if (m_watched)
+        m_watched->removeEventFilter(this);
+    m_watched.clear();
 }
 
 bool FocusKeeper::holds(const QQuickItem *area, const QQuickItem *item)
@@ -457,55 +586,55 @@ QQuickItem *FocusKeeper::neighbour(QQuickItem *from, QQuickItem *area)
         for (auto child = children.crbegin(); child != children.crend(); ++child)
             pending.append(*child);
     }
+    // A choice the user has not made (an unticked tool, a radio row not taken) is passed over while another
+    // control is near: a stray Space there would make it.
     const qsizetype at = order.indexOf(from);
-    for (qsizetype i = at + 1; i < order.size(); ++i)
-        if (takesKeys(order.at(i), from->window()))
-            return order.at(i);
-    for (qsizetype i = at - 1; i >= 0; --i)
-        if (takesKeys(order.at(i), from->window()))
-            return order.at(i);
+    for (const bool choosy : {true, false}) {
+        const auto takes = [&](QQuickItem *item) {
+            return takesKeys(item, from->window()) && !(choosy && isUntakenChoice(item));
+        };
+        for (qsizetype i = at + 1; i < order.size(); ++i)
+            if (takes(order.at(i)))
+                return order.at(i);
+        for (qsizetype i = at - 1; i >= 0; --i)
+            if (takes(order.at(i)))
+                return order.at(i);
+    }
     return nullptr;
 }
 
-QList<QQuickItem *> FocusKeeper::viewsOf(QQuickItem *item)
+bool FocusKeeper::handOn(QQuickItem *control, const QList<QPointer<QQuickItem>> &places,
+                         const QList<QPointer<QQuickItem>> &after, const QList<QPointer<QQuickItem>> &before)
 {
-    QList<QQuickItem *> views;
-    for (QQuickItem *view = item ? item->parentItem() : nullptr; view; view = view->parentItem()) {
-        auto *content =
-            view->inherits("QQuickFlickable") ? view->property("contentItem").value<QQuickItem *>() : nullptr;
-        if (content && holds(content, item))
-            views.append(view);
-    }
-    return views;
+    QQuickWindow *window = control ? control->window() : nullptr;
+    for (const QPointer<QQuickItem> &place : places)
+        if (!window && place)
+            window = place->window();
+    if (!window)
+        return false;
+    Spot spot;
+    spot.control = control;
+    spot.places = places;
+    spot.after = after;
+    spot.before = before;
+    return KeysWatch::of(window)->place(spot);
 }
 
-void FocusKeeper::reveal(QQuickItem *item)
+FocusKeeperAttached *FocusKeeper::qmlAttachedProperties(QObject *object)
 {
-    for (QQuickItem *view : viewsOf(item))
-        revealIn(view, item);
+    return new FocusKeeperAttached(object);
 }
 
-void FocusKeeper::revealIn(QQuickItem *view, QQuickItem *item)
+FocusKeeperAttached::FocusKeeperAttached(QObject *parent)
+    : QObject(parent)
+{}
+
+void FocusKeeperAttached::setRevealsOwnItems(bool reveals)
 {
-    auto *content = view->property("contentItem").value<QQuickItem *>();
-    if (!content || !item->isVisible())
+    if (m_revealsOwnItems == reveals)
         return;
-    // Room for the focus ring around it.
-    const qreal ring = Theme::spacingSmall();
-    const QRectF place = item->mapRectToItem(content, QRectF(0, 0, item->width(), item->height()));
-    const qreal shown = view->property("contentY").toReal();
-    qreal wanted = shown;
-    if (place.bottom() + ring > shown + view->height())
-        wanted = place.bottom() + ring - view->height();
-    if (place.top() - ring < wanted)
-        wanted = place.top() - ring;
-    const qreal origin = view->property("originY").toReal();
-    const qreal least = origin - view->property("topMargin").toReal();
-    const qreal most =
-        origin + view->property("contentHeight").toReal() + view->property("bottomMargin").toReal() - view->height();
-    wanted = std::clamp(wanted, least, std::max(least, most));
-    if (std::abs(wanted - shown) >= 0.5)
-        view->setProperty("contentY", wanted);
+    m_revealsOwnItems = reveals;
+    Q_EMIT revealsOwnItemsChanged();
 }
 
 } // namespace kov

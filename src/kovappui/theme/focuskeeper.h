@@ -11,11 +11,20 @@
 //
 // Whatever takes the keys inside a keeper's area is also brought into view in every list or scrolled page
 // that holds it, as it takes them and again once the layouts have placed it (a form or card that grew a
-// field for it).
+// field for it); not keys that a press of the pointer gave (what it pressed would move away from under it),
+// and not in a list whose place has an owner that brings its items into view itself, which says so:
+//
+//   ListView {
+//       FocusKeeper.revealsOwnItems: true   // the transcript: its anchor reveals a row's focused control
+//   }
 //
 // A keeper also gives the keys to its area's first control (`focusFirst`), or to the control at an address
 // it gave out before (`addressOf`: a panel gone back to, made anew); while the area has no control yet (a
-// panel that loads) the keys wait in the area itself, and the first control that shows takes them.
+// panel that loads) the keys wait in the area itself, and the first control that shows takes them. Where
+// the area opens with a group of choices, the first control is the one taken (the chosen access of two).
+//
+// No control that goes leaves the keys on a choice the user has not made (an unticked tool, a radio row not
+// taken) while another control is near: a stray Space there would make it.
 //
 //   FocusKeeper {
 //       area: body                  // what it keeps
@@ -26,14 +35,37 @@
 #include <QObject>
 #include <QPointer>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QtQml/qqmlregistration.h>
 
 namespace kov {
+
+// What a list or scrolled page says to the keepers: `FocusKeeper.revealsOwnItems`.
+class FocusKeeperAttached : public QObject
+{
+    Q_OBJECT
+    QML_ANONYMOUS
+    // The view brings its own items into view as they take the keys: keepers never move it.
+    Q_PROPERTY(bool revealsOwnItems READ revealsOwnItems WRITE setRevealsOwnItems NOTIFY revealsOwnItemsChanged FINAL)
+
+public:
+    explicit FocusKeeperAttached(QObject *parent);
+
+    bool revealsOwnItems() const { return m_revealsOwnItems; }
+    void setRevealsOwnItems(bool reveals);
+
+Q_SIGNALS:
+    void revealsOwnItemsChanged();
+
+private:
+    bool m_revealsOwnItems = false;
+};
 
 class FocusKeeper : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
+    QML_ATTACHED(kov::FocusKeeperAttached)
     Q_PROPERTY(QQuickItem *area READ area WRITE setArea NOTIFY areaChanged FINAL)
     // False: a control that goes leaves the choice to `emptied` at once, with no neighbour looked for.
     Q_PROPERTY(bool findsNeighbour READ findsNeighbour WRITE setFindsNeighbour NOTIFY findsNeighbourChanged FINAL)
@@ -56,18 +88,25 @@ public:
     // Gives the keys to the control at `address` once it shows, else the area's first control; while the area
     // has none, the keys wait in the area. The wait ends once a control has them, or where the keys went
     // meanwhile. A control found in place of the one at `address` keeps the keys until that one comes, or
-    // until as many controls show as stood before it.
+    // until as many controls show as stood before it. The first control keeps them while it stays first: one
+    // that comes before it (a section above it loaded) takes them, until the user presses a key or a button
+    // or turns the wheel.
     Q_INVOKABLE void focusFirst(const QString &address = QString());
 
     // Whether `item` lies in `area` (or is it).
     static bool holds(const QQuickItem *area, const QQuickItem *item);
     // The control Tab reaches after `from` inside `area`, else the one before it; null with neither.
     static QQuickItem *neighbour(QQuickItem *from, QQuickItem *area);
-    // The lists and scrolled pages that hold `item`, innermost first.
-    static QList<QQuickItem *> viewsOf(QQuickItem *item);
-    // Scrolls each of them just enough that the item shows whole, or its top when it is taller than the view.
-    static void reveal(QQuickItem *item);
-    static void revealIn(QQuickItem *view, QQuickItem *item);
+    // Gives the keys of `control`, gone from where it stood (`places`: the items around it, innermost first,
+    // with the controls remembered after and before it), as the keepers of that place choose; false when no
+    // keeper keeps it.
+    static bool handOn(QQuickItem *control, const QList<QPointer<QQuickItem>> &places,
+                       const QList<QPointer<QQuickItem>> &after, const QList<QPointer<QQuickItem>> &before);
+
+    static FocusKeeperAttached *qmlAttachedProperties(QObject *object);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 Q_SIGNALS:
     void areaChanged();
@@ -87,10 +126,13 @@ private:
     // While focusFirst waits: the address looked for, and the control given the keys meanwhile.
     QString m_wanted;
     QPointer<QQuickItem> m_given;
-    // Where the keys were put while it waits: the control given them, or the area.
+    // Where the keys were put while it waits: the control given them, or the area; whether they were put.
     QPointer<QQuickItem> m_holding;
+    bool m_held = false;
     bool m_waiting = false;
     QMetaObject::Connection m_frames;
+    // The window whose input ends the wait once a first control has the keys.
+    QPointer<QQuickWindow> m_watched;
 };
 
 } // namespace kov

@@ -142,6 +142,12 @@ void FocusReturn::place()
 {
     if (!m_window || !keysAreFree())
         return;
+    // The control that went where a keeper keeps the keys (the title bar's Kov actions, hidden with its Kov)
+    // leaves them as that keeper chooses, as it would have had it held them.
+    QQuickItem *opener = m_opener && m_opener->window() == m_window ? m_opener.data() : nullptr;
+    const bool takes = opener && opener->isVisible() && opener->isEnabled() && !inHolder(opener);
+    if (!takes && FocusKeeper::handOn(opener, m_places, m_after, m_before))
+        return;
     if (QQuickItem *item = target())
         item->forceActiveFocus(Qt::TabFocusReason);
 }
@@ -150,7 +156,17 @@ void FocusReturn::giveBack()
 {
     if (!m_window)
         return;
-    place();
+    disconnect(m_shows);
+    // A box that stands where its opener stood (Delete File's confirmation) may hide before the opener shows
+    // again in the same change: the opener, still there, takes the keys as it shows.
+    if (QQuickItem *opener = m_opener; opener && opener->window() == m_window && !opener->isVisible()) {
+        m_shows = connect(opener, &QQuickItem::visibleChanged, this, [this] {
+            disconnect(m_shows);
+            place();
+        });
+    } else {
+        place();
+    }
     // Qt may hand the keys of a popup that closes to the window's root after its `closed`: once more when it
     // is done.
     QMetaObject::invokeMethod(
@@ -158,6 +174,7 @@ void FocusReturn::giveBack()
         [this, generation = m_generation] {
             if (m_generation != generation)
                 return; // remembered anew meanwhile
+            disconnect(m_shows);
             place();
             m_window.clear();
             m_opener.clear();

@@ -69,6 +69,8 @@ private:
     QList<QPointer<QQuickItem>> m_before;
     // Counts what was remembered, so that a return that comes late leaves a newer memory alone.
     int m_generation = 0;
+    // While the opener, hidden as the holder closed, may show again in the same change.
+    QMetaObject::Connection m_shows;
 };
 
 } // namespace kov

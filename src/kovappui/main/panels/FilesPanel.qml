@@ -16,4 +16,9 @@ FilesView {
     anchors.fill: parent
     files: root.host.session ? root.host.session.files.library : null
     panels: root.host.panels
+    // The keys wait in the panel for a file's row: with none, they go where the user works.
+    onOffersNothingChanged: {
+        if (root.offersNothing)
+            root.host.panelOffersNothing();
+    }
 }
