@@ -1256,7 +1256,8 @@ bool measureWheelWhileStreaming(int rounds)
     std::vector<double> own;
     std::vector<double> longPauses;
     for (int round = 0; round < rounds; ++round) {
-        StandInService service(200);
+        // A conversation short enough to have nothing earlier to load: the wheel's way ends at its top.
+        StandInService service(40);
         const auto app = startApp(service, softwareDrawing());
         if (!app || !open(*app, "kov_1") || !waitUntil([&] { return service.listening(); }, 30000) ||
             !app->ask("settle", "settled", 300000))

@@ -1,4 +1,6 @@
-// The window the user gets (shippedwindow.h): quitting it wherever the keys are, and its sidebar after a save.
+// The window the user gets (shippedwindow.h): quitting it wherever the keys are, its sidebar after a save, the
+// app ending with its window, a panel's title where Back is not, and a click on a check box half shown at a
+// panel's foot.
 
 #include "app/accountsession.h"
 #include "app/appmodel.h"

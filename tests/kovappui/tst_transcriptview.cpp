@@ -464,6 +464,48 @@ private slots:
         QTRY_VERIFY(shown.atEnd());
     }
 
+    // A row's button half shown at the foot of the view takes the keys from a press without moving the view:
+    // brought into view between press and release, it would move from under the pointer and the click be lost.
+    void aPressOnAHalfShownButtonMovesNothing()
+    {
+        ConversationHarness f;
+        ConversationModel &model = f.make(replies(1, 30));
+        Shown shown(model, f.kov());
+        QVERIFY(QTest::qWaitForWindowActive(&shown.window));
+        QTRY_VERIFY(shown.atEnd());
+        // Up a pixel at a time until a row's button stands across the view's foot.
+        const QRectF view = shown.list->mapRectToScene(QRectF(0, 0, shown.list->width(), shown.list->height()));
+        QQuickItem *cut = nullptr;
+        for (int step = 0; step < 400 && !cut; ++step) {
+            shown.list->setProperty("contentY", shown.contentY() - 1);
+            shown.window.grabWindow();
+            // A row's copy button, or any other that takes the keys.
+            QList<QQuickItem *> items{shown.content()};
+            while (!items.isEmpty() && !cut) {
+                QQuickItem *item = items.takeFirst();
+                if (!item->isVisible())
+                    continue;
+                items.append(item->childItems());
+                if (!item->inherits("QQuickAbstractButton") || !item->activeFocusOnTab())
+                    continue;
+                const QRectF rect = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+                if (rect.top() < view.bottom() - 4 && rect.bottom() > view.bottom() + 4)
+                    cut = item;
+            }
+        }
+        QVERIFY(cut);
+        const QRectF rect = cut->mapRectToScene(QRectF(0, 0, cut->width(), cut->height()));
+        const QPoint at((rect.left() + rect.right()) / 2, (rect.top() + view.bottom()) / 2);
+        const double before = shown.contentY();
+        QTest::mousePress(&shown.window, Qt::LeftButton, {}, at);
+        QTRY_VERIFY(cut->hasActiveFocus());
+        shown.window.grabWindow();
+        QCOMPARE(shown.contentY(), before);
+        QTest::mouseRelease(&shown.window, Qt::LeftButton, {}, at);
+        shown.window.grabWindow();
+        QCOMPARE(shown.contentY(), before);
+    }
+
     void theDividerComesToTheTop()
     {
         ConversationHarness f;

@@ -209,8 +209,6 @@ FocusScope {
                 approvals: root.approvals
                 delegation: root.delegation
                 servers: root.servers
-                // Its anchor holds its place and brings a row's focused control into view itself.
-                FocusKeeper.revealsOwnItems: true
                 onMenuChoiceMade: composerLoader.focusEditor()
             }
 

@@ -84,6 +84,8 @@ ListView {
     }
 
     objectName: "transcript"
+    // Its anchor holds its place and brings a row's focused control into view itself.
+    FocusKeeper.revealsOwnItems: true
     Window.onActiveFocusItemChanged: {
         if (root.Window.activeFocusItem)
             root.reveal(root.Window.activeFocusItem);

@@ -6,6 +6,7 @@
 #include "core/logging.h"
 
 #include <QAbstractItemModel>
+#include <QGuiApplication>
 #include <QtQuick/private/qquicklistview_p.h>
 
 #include <algorithm>
@@ -493,6 +494,10 @@ void TranscriptAnchor::moveBy(qreal distance)
 void TranscriptAnchor::reveal(QQuickItem *item)
 {
     if (!m_view || !m_content || !item || !item->activeFocusOnTab() || !m_content->isAncestorOf(item))
+        return;
+    // Keys a press gives move nothing: the view would move what is pressed from under the pointer before the
+    // release, and the click would be lost.
+    if (QGuiApplication::mouseButtons() != Qt::NoButton)
         return;
     const QRectF rect = item->mapRectToItem(m_content, QRectF(0, 0, item->width(), item->height()));
     const qreal top = contentY();

@@ -71,7 +71,8 @@ public:
     Q_INVOKABLE void moveBy(qreal distance);
     // The list's row `index` with its top at the view's top.
     Q_INVOKABLE void showRow(int index);
-    // An item of a row whole in view, moved as little as it takes; its top when it is taller than the view.
+    // An item of a row whole in view, moved as little as it takes; its top when it is taller than the view. Nothing
+    // moves while a mouse button is down: the item took the keys from a press, whose release must find it there.
     Q_INVOKABLE void reveal(QQuickItem *item);
 
     // The row held, for tests.

@@ -232,8 +232,6 @@ FocusScope {
                 delegation: root.delegation
                 servers: root.servers
                 voices: root.screen.voices
-                // Its anchor holds its place and brings a row's focused control into view itself.
-                FocusKeeper.revealsOwnItems: true
             }
         }
         // qmllint enable unqualified
