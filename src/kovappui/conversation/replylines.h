@@ -76,7 +76,7 @@ public:
     qreal tailTop() const;
     // Lines are laid out to be drawn a few dozen at a time: the chunk that holds a line, and the lines a chunk
     // holds (never some from the start and some of the last lines).
-    static constexpr int chunkLines = 32;
+    static constexpr int chunkLines = 8;
     int chunkOf(int line) const;
     std::pair<int, int> chunkSpan(int chunk) const;
     // The line at `y`: the last that starts at or above it, the first when none does; -1 when there is none.
