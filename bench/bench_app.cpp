@@ -129,6 +129,37 @@ double residentMegabytesOf(qint64 pid)
     return 0;
 }
 
+// What the process holds resident of the OpenGL driver's libraries (Mesa's, LLVM's for its software rasterizer),
+// and of anonymous memory (what it allocated, the driver's copies of textures among it), in megabytes.
+struct Held
+{
+    double driver = 0;
+    double anonymous = 0;
+};
+
+Held heldOf(qint64 pid)
+{
+    Held held;
+    QFile maps(u"/proc/%1/smaps"_s.arg(pid));
+    if (!maps.open(QIODevice::ReadOnly))
+        return held;
+    static const QList<QByteArray> driver{"libLLVM", "_dri.so", "libGLX", "libGL.", "libEGL", "libgbm", "libglapi"};
+    bool inDriver = false;
+    for (const QByteArray &line : maps.readAll().split('\n')) {
+        const QList<QByteArray> words = line.simplified().split(' ');
+        if (!words.isEmpty() && words.first().contains('-') && !words.first().endsWith(':')) {
+            const QByteArray path = words.size() > 5 ? words.at(5) : QByteArray();
+            inDriver = std::any_of(driver.cbegin(), driver.cend(),
+                                   [&](const QByteArray &name) { return path.contains(name); });
+        } else if (line.startsWith("Rss:") && inDriver) {
+            held.driver += words.value(1).toDouble() / 1024;
+        } else if (line.startsWith("Anonymous:")) {
+            held.anonymous += words.value(1).toDouble() / 1024;
+        }
+    }
+    return held;
+}
+
 // The processor time every thread of the process has used so far, in seconds.
 double processorSecondsOf(qint64 pid)
 {
@@ -794,11 +825,14 @@ struct Pressed
     double longestPause = 0;
     double pauseProcessor = 0;
     double longPauses = 0;
+    // Once loaded: what it holds of the OpenGL driver and anonymous memory.
+    Held holds;
 };
 
-std::optional<Pressed> pressOnce(StandInService &service, const char *key, bool loadAll)
+std::optional<Pressed> pressOnce(StandInService &service, const char *key, bool loadAll,
+                                 const QMap<QString, QString> &drawing = softwareDrawing())
 {
-    const auto app = startApp(service, softwareDrawing());
+    const auto app = startApp(service, drawing);
     if (!app || !open(*app, "kov_1"))
         return std::nullopt;
     Pressed pressed;
@@ -815,6 +849,7 @@ std::optional<Pressed> pressOnce(StandInService &service, const char *key, bool 
             return std::nullopt;
         }
         pressed.loaded = app->residentMegabytes();
+        pressed.holds = heldOf(app->pid());
         pressed.seconds = done->value(1).toDouble();
         pressed.held = done->value(2).toDouble();
         const auto turned = app->ask("wheel-through", "wheeled", 900000);
@@ -860,6 +895,41 @@ void printKey(const char *key, const std::vector<Pressed> &many, const std::vect
     std::printf("%-58s %+6.1f MB (%.1f-%.1f; at 10 rows %+.1f MB) goal <= +10 MB: %s\n",
                 qPrintable(u"  resident memory it took at %1 rows"_s.arg(counted(sizes().messages))), memory.median,
                 memory.low, memory.high, spreadOf(fewMemory).median, bench::judged(memory.median <= 10));
+}
+
+// The same with the app and the bare window in real windows, as a user runs them, where there is a display: drawn
+// with OpenGL, whose driver keeps in the process what a graphics card would keep in its own memory when the
+// machine has none to draw with (Mesa's software rasterizer: its compiler's pages, and its copies of every
+// texture, the glyphs of each font drawn among them). Printed beside the offscreen row, with what of it is the
+// driver's.
+bool measureMemoryInAWindow(StandInService &service, int rounds)
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+        std::printf("%-58s not run: no display\n", "  the same in real windows");
+        return true;
+    }
+    std::vector<double> over, driver, anonymous;
+    for (int round = 0; round < rounds; ++round) {
+        Child window(bareWindow(), {u"--bare-text"_s}, platformDrawing());
+        if (!window.line("window shown", 60000, true))
+            return false;
+        idle(1000);
+        const double bare = window.residentMegabytes();
+        const Held bareHeld = heldOf(window.pid());
+        const std::optional<Pressed> pressed = pressOnce(service, "PageUp", true, platformDrawing());
+        if (!pressed)
+            return false;
+        over.push_back(pressed->loaded - bare);
+        driver.push_back(pressed->holds.driver - bareHeld.driver);
+        anonymous.push_back(pressed->holds.anonymous - bareHeld.anonymous);
+    }
+    const Spread memory = spreadOf(over);
+    std::printf("%-58s %+6.1f MB (%.1f-%.1f; %s; of it the OpenGL driver's libraries %+.1f MB, anonymous memory "
+                "%+.1f MB) goal <= +60 MB: %s\n",
+                "  the same in real windows", memory.median, memory.low, memory.high, drawingName(),
+                spreadOf(driver).median, spreadOf(anonymous).median, bench::judged(memory.median <= 60));
+    std::fflush(stdout);
+    return true;
 }
 
 bool measureMemory(int rounds)
@@ -930,7 +1000,7 @@ bool measureMemory(int rounds)
     printKey("PageUp", pageUp, pageUpFew);
     printKey("Home", home, homeFew);
     std::fflush(stdout);
-    return true;
+    return measureMemoryInAWindow(longConversation, rounds);
 }
 
 // Six replies of 72 KB streamed into the first Kov's conversation, which is then closed: the resident memory
