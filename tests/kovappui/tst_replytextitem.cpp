@@ -312,10 +312,14 @@ void TestReplyTextItem::linesAreThoseOfTheWholeText()
     const QList<ReplyLines::Line> whole = wholeLayout(document, font, width);
     QVERIFY(whole.size() > 20);
     const int differs = firstDifference(lines.lines(), whole);
+    // The message is made whether or not the check fails, so it reads a line only where there is one.
+    const auto startOf = [](const QList<ReplyLines::Line> &table, int index) {
+        return index >= 0 && index < table.size() ? table.at(index).start : -1;
+    };
     QVERIFY2(differs < 0, qPrintable(u"line %1 of %2 starts at %3, in the whole at %4"_s.arg(differs)
                                          .arg(whole.size())
-                                         .arg(differs < lines.count() ? lines.line(differs).start : -1)
-                                         .arg(differs < whole.size() ? whole[differs].start : -1)));
+                                         .arg(startOf(lines.lines(), differs))
+                                         .arg(startOf(whole, differs))));
     QCOMPARE(lines.height(), whole.last().y + whole.last().height);
 }
 
