@@ -443,6 +443,10 @@ private:
         }
         if (pause > 50000000)
             ++m_longPauses;
+        // For a profiler's samples to be matched with the pauses: each long one's bounds, on standard error.
+        if (pause > 40000000 && qEnvironmentVariableIsSet("KOVS_BENCH_PAUSES"))
+            std::fprintf(stderr, "pause %lld %lld %.1f\n", static_cast<long long>(m_lastTick),
+                         static_cast<long long>(now), processor - m_lastTickProcessor);
         m_lastTick = now;
         m_lastTickProcessor = processor;
     }
