@@ -173,6 +173,19 @@ inline void prepareWindowTests()
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
 }
 
+// Until the window has drawn a frame asked for now: the layouts a change scheduled are polished before a frame,
+// not by the event loop alone, so a height read after this is the one the user sees.
+inline bool waitForFrame(QQuickWindow *window, int milliseconds = 5000)
+{
+    bool drawn = false;
+    const QMetaObject::Connection connection =
+        QObject::connect(window, &QQuickWindow::frameSwapped, window, [&drawn] { drawn = true; });
+    window->update();
+    const bool done = QTest::qWaitFor([&drawn] { return drawn; }, milliseconds);
+    QObject::disconnect(connection);
+    return done;
+}
+
 // From initTestCase(): the Basic style the app uses, and QML's complaints gathered so that a test fails on
 // them (QmlProblems::uninstall() in cleanupTestCase()).
 inline void startWindowTests()

@@ -2570,6 +2570,9 @@ void TestKeyboardWalk::theComposerLeavesTheTranscriptItsKeys()
     }
     QTRY_VERIFY(atNewest());
     settle();
+    // A draft's second line grows the composer, and the transcript above it shrinks, only at the next frame.
+    QVERIFY(kov::test::waitForFrame(w.quick()));
+    settle();
 
     // Page Up moves the transcript back by a page, and Page Down forward again.
     const qreal newest = contentY();

@@ -9,7 +9,6 @@
 #include "conversation/replyparts.h"
 #include "conversation/replytextitem.h"
 #include "quicktest.h"
-#include "shell/replytext.h"
 #include "theme/theme.h"
 #include "transcriptfixture.h"
 

@@ -16,7 +16,6 @@
 
 #include <QGuiApplication>
 #include <QQuickItem>
-#include <QQuickWindow>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -249,7 +248,9 @@ void TestShippedTranscript::homeReachesTheStartOfALongReply()
                  qPrintable(u"the reply starts at %1, the view shows %2 to %3"_s.arg(start.top())
                                 .arg(sceneRect(w.list).top())
                                 .arg(sceneRect(w.list).bottom())));
-        QVERIFY2(w.lineAt(start.center().y()).startsWith(first), qPrintable(u"%1 at %2: %3"_s.arg(w.lineAt(start.center().y())).arg(start.center().y()).arg(reply->lines().laidOut())));
+        QVERIFY2(w.lineAt(start.center().y()).startsWith(first),
+                 qPrintable(u"the line at the reply's start reads \"%1\", not \"%2…\""_s.arg(
+                     w.lineAt(start.center().y()), first)));
     }
 
     // A view at a time, the line cut by the bottom edge the top one after.

@@ -29,10 +29,8 @@
 #include "testmain.h"
 
 #include <QAbstractEventDispatcher>
-#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
-#include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
