@@ -192,28 +192,36 @@ ListView {
             sourceComponent: transcriptStart
         }
 
-        AuthorLabel {
+        // The author and a group's note are made only for the rows that show them: the list makes rows as it
+        // scrolls, a screen of them in a frame when the wheel is flung, and most rows show neither.
+        Loader {
             id: authorLabel
 
-            objectName: row.showsAuthor ? "authorLabel" : ""
+            active: row.showsAuthor
             visible: row.showsAuthor
             x: (root.width - root.columnWidth) / 2
             y: row.startHeight
             width: root.columnWidth
-            authorId: row.author.id
-            name: row.author.name
-            isLead: row.author.isLead
+            sourceComponent: AuthorLabel {
+                objectName: "authorLabel"
+                authorId: row.author.id
+                name: row.author.name
+                isLead: row.author.isLead
+            }
         }
 
-        GroupNoteRow {
+        Loader {
             id: noteRow
 
-            objectName: row.showsNote ? "groupNoteRow" : ""
+            active: row.showsNote
             visible: row.showsNote
             x: (root.width - width) / 2
             y: row.startHeight
             width: root.columnWidth
-            note: row.note
+            sourceComponent: GroupNoteRow {
+                objectName: "groupNoteRow"
+                note: row.note
+            }
         }
 
         MessageBlock {
