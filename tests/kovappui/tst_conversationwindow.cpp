@@ -34,6 +34,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <memory>
+
 namespace tst_conversationwindow {
 
 using namespace Qt::StringLiterals;
@@ -121,6 +123,52 @@ QSet<QString> texts(QQuickItem *root, const QString &name)
     return shown;
 }
 
+// The app signed in against the loopback service and event socket, in its root window, the sidebar listing the
+// service's two Kovs.
+struct SignedIn
+{
+    QTemporaryDir folder;
+    QNetworkAccessManager network;
+    std::shared_ptr<InMemorySessionStore> sessions =
+        std::make_shared<InMemorySessionStore>(StoredSession{u"tok_abc"_s, u"user_1"_s, u"ws_1"_s});
+    std::unique_ptr<AppModel> app;
+    Theme theme{nullptr};
+    std::unique_ptr<kov::test::RootWindow> shown;
+    MainWindowModel *model = nullptr;
+
+    SignedIn() = default;
+    Q_DISABLE_COPY_MOVE(SignedIn)
+
+    // The app's end cancels what its models wait for; those frames are freed once the event loop turns,
+    // while the network and the socket they hold are still there.
+    ~SignedIn()
+    {
+        shown.reset();
+        Theme::provideInstance(nullptr);
+        app.reset();
+        kov::test::drainEventLoop();
+    }
+
+    // Fails the test when the window does not come up signed in.
+    void start(const QUrl &service, const QUrl &events)
+    {
+        AppModel::Services services =
+            kov::test::loopbackServices(service, &network, sessions, folder.filePath(u"downloads"_s));
+        services.events = std::make_shared<EventStream>(events, std::make_shared<QtWebSocketConnector>(),
+                                                        [sessions = sessions] { return storedToken(sessions); });
+        app = std::make_unique<AppModel>(std::move(services));
+        Theme::provideInstance(&theme);
+        shown = std::make_unique<kov::test::RootWindow>(app.get());
+        QVERIFY2(shown->root, qPrintable(shown->error));
+        QVERIFY(QTest::qWaitForWindowActive(&shown->window));
+        QQuickItem *content = shown->content();
+        QTRY_VERIFY(isShown(content, u"mainView"_s));
+        model =
+            qobject_cast<QQuickItem *>(named(content, u"mainView"_s))->property("window").value<MainWindowModel *>();
+        QTRY_COMPARE(model->sidebar()->activeCount(), 2);
+    }
+};
+
 } // namespace
 
 class TestConversationWindow : public QObject
@@ -178,28 +226,16 @@ void TestConversationWindow::sendStreamQueueWithdrawStop()
         return std::nullopt;
     });
 
-    QTemporaryDir folder;
-    QNetworkAccessManager network;
-    const auto sessions = std::make_shared<InMemorySessionStore>(StoredSession{u"tok_abc"_s, u"user_1"_s, u"ws_1"_s});
-    AppModel::Services services =
-        kov::test::loopbackServices(peer.url(), &network, sessions, folder.filePath(u"downloads"_s));
-    services.events = std::make_shared<EventStream>(socket.httpURL(), std::make_shared<QtWebSocketConnector>(),
-                                                    [sessions] { return storedToken(sessions); });
-    auto app = std::make_unique<AppModel>(std::move(services));
-
-    Theme theme(nullptr);
-    Theme::provideInstance(&theme);
-    auto shown = std::make_unique<kov::test::RootWindow>(app.get());
-    QVERIFY2(shown->root, qPrintable(shown->error));
-    QVERIFY(QTest::qWaitForWindowActive(&shown->window));
-    QQuickWindow &window = shown->window;
-    QQuickItem *content = shown->content();
+    SignedIn w;
+    w.start(peer.url(), socket.httpURL());
+    if (QTest::currentTestFailed())
+        return;
+    QQuickWindow &window = w.shown->window;
+    QQuickItem *content = w.shown->content();
+    MainWindowModel *model = w.model;
+    AppModel *app = w.app.get();
 
     // The Kov "One" is opened from the sidebar with the keyboard: its empty conversation welcomes.
-    QTRY_VERIFY(isShown(content, u"mainView"_s));
-    auto *model =
-        qobject_cast<QQuickItem *>(named(content, u"mainView"_s))->property("window").value<MainWindowModel *>();
-    QTRY_COMPARE(model->sidebar()->activeCount(), 2);
     QTRY_VERIFY(named(content, u"sidebarList"_s)->hasActiveFocus());
     QTest::keyClick(&window, Qt::Key_Down);
     QTest::keyClick(&window, Qt::Key_Down);
@@ -265,13 +301,6 @@ void TestConversationWindow::sendStreamQueueWithdrawStop()
                                  u"POST /v1/conversations/conv_1/submissions"_s, u"DELETE /v1/submissions/sub_2"_s,
                                  u"POST /v1/runs/run_1/cancel"_s}));
     QCOMPARE(kov::test::QmlProblems::list(), QStringList());
-
-    // The app's end cancels what its models wait for; those frames are freed once the event loop turns,
-    // while the network and the socket they hold are still there.
-    shown.reset();
-    Theme::provideInstance(nullptr);
-    app.reset();
-    kov::test::drainEventLoop();
 }
 
 // A message sent to one Kov, then another Kov opened while the reply is on its way: the reply ends where the
@@ -313,26 +342,14 @@ void TestConversationWindow::aReplyFinishedAwayMarksItsKov()
         return std::nullopt;
     });
 
-    QTemporaryDir folder;
-    QNetworkAccessManager network;
-    const auto sessions = std::make_shared<InMemorySessionStore>(StoredSession{u"tok_abc"_s, u"user_1"_s, u"ws_1"_s});
-    AppModel::Services services =
-        kov::test::loopbackServices(peer.url(), &network, sessions, folder.filePath(u"downloads"_s));
-    services.events = std::make_shared<EventStream>(socket.httpURL(), std::make_shared<QtWebSocketConnector>(),
-                                                    [sessions] { return storedToken(sessions); });
-    auto app = std::make_unique<AppModel>(std::move(services));
-
-    Theme theme(nullptr);
-    Theme::provideInstance(&theme);
-    auto shown = std::make_unique<kov::test::RootWindow>(app.get());
-    QVERIFY2(shown->root, qPrintable(shown->error));
-    QVERIFY(QTest::qWaitForWindowActive(&shown->window));
-    QQuickWindow &window = shown->window;
-    QQuickItem *content = shown->content();
-    QTRY_VERIFY(isShown(content, u"mainView"_s));
-    auto *model =
-        qobject_cast<QQuickItem *>(named(content, u"mainView"_s))->property("window").value<MainWindowModel *>();
-    QTRY_COMPARE(model->sidebar()->activeCount(), 2);
+    SignedIn w;
+    w.start(peer.url(), socket.httpURL());
+    if (QTest::currentTestFailed())
+        return;
+    QQuickWindow &window = w.shown->window;
+    QQuickItem *content = w.shown->content();
+    MainWindowModel *model = w.model;
+    AppModel *app = w.app.get();
 
     // "One" opened from its row, and a message sent with Return: the reply is on its way.
     QTRY_VERIFY(named(content, u"kovRow_kov_1"_s));
@@ -373,11 +390,6 @@ void TestConversationWindow::aReplyFinishedAwayMarksItsKov()
     QVERIFY(!first->isListening());
     QVERIFY(socket.socket("/v1/conversations/conv_2/events"));
     QCOMPARE(kov::test::QmlProblems::list(), QStringList());
-
-    shown.reset();
-    Theme::provideInstance(nullptr);
-    app.reset();
-    kov::test::drainEventLoop();
 }
 
 } // namespace tst_conversationwindow

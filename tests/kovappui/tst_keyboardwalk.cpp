@@ -49,6 +49,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <utility>
+
 namespace kov::tst_keyboardwalk {
 
 using namespace Qt::StringLiterals;
@@ -256,6 +258,31 @@ private:
         using TwoKovsWindow::TwoKovsWindow;
 
         File notes = fileRecord(u"file_1"_s, u"notes.txt"_s);
+    };
+    // The fake service's answers to `loads` held back until release(), which the end of the test does too.
+    struct HeldLoads
+    {
+        HeldLoads(Window &w, const QStringList &loads)
+            : w(w)
+            , loads(loads)
+        {
+            for (const QString &load : loads)
+                w.app.api->hold(load);
+        }
+        ~HeldLoads()
+        {
+            release();
+            settle();
+        }
+        Q_DISABLE_COPY_MOVE(HeldLoads)
+        void release()
+        {
+            for (const QString &load : std::exchange(loads, {}))
+                w.app.api->release(load);
+        }
+
+        Window &w;
+        QStringList loads;
     };
     static void open(Window &w);
     // Opens a panel of `kind` through the router, or the window's own entry, over what its load answers.
@@ -1419,13 +1446,7 @@ void TestKeyboardWalk::aControlThatGoesLeavesTheKeysInItsPanel()
         return;
     // What the control starts waits, so that it stays gone; it ends before the window does (a download
     // outlives its panel and holds the service).
-    w.app.api->hold(works);
-    bool held = true;
-    const auto release = qScopeGuard([&] {
-        if (held)
-            w.app.api->release(works);
-        settle();
-    });
+    HeldLoads held(w, {works});
     if (kind == K::KovSkills) {
         const Skill skill = skillRecord();
         w.app.api->answer(u"skills"_s, QList<Skill>{skill});
@@ -1483,8 +1504,7 @@ void TestKeyboardWalk::aControlThatGoesLeavesTheKeysInItsPanel()
         return;
 
     // The work ends.
-    w.app.api->release(works);
-    held = false;
+    held.release();
     if (then == u"the composer"_s) {
         QTRY_VERIFY(!showing(host, w.notes.originalName));
         QTRY_VERIFY2(isComposer(w.focused()), qPrintable(signature(w.focused())));
@@ -1533,14 +1553,7 @@ void TestKeyboardWalk::aKovActionLeavesTheKeysWhereTheUserWorks()
     Kov archived = w.scout;
     archived.archivedAt = QDateTime(QDate(2025, 1, 2), QTime(12, 0), Qt::UTC);
     w.app.api->answer(u"kov"_s, archived);
-    if (late)
-        w.app.api->hold(u"deleteKov"_s);
-    bool held = late;
-    const auto release = qScopeGuard([&] {
-        if (held)
-            w.app.api->release(u"deleteKov"_s);
-        settle();
-    });
+    HeldLoads held(w, late ? QStringList{u"deleteKov"_s} : QStringList());
     QQuickItem *actions = named(w.content(), u"kovMenuButton"_s);
     QTRY_VERIFY(actions->isVisible());
     actions->forceActiveFocus(Qt::TabFocusReason);
@@ -1556,8 +1569,7 @@ void TestKeyboardWalk::aKovActionLeavesTheKeysWhereTheUserWorks()
     if (late) {
         settle();
         QCOMPARE(w.focused(), actions);
-        w.app.api->release(u"deleteKov"_s);
-        held = false;
+        held.release();
     }
     QTRY_VERIFY(w.window->sidebar()->selectedKovId().isEmpty());
     settle();
@@ -1594,15 +1606,7 @@ void TestKeyboardWalk::aPanelOpensWithTheKeysAtItsStart()
     open(w);
     if (QTest::currentTestFailed())
         return;
-    for (const QString &load : loads)
-        w.app.api->hold(load);
-    bool held = true;
-    const auto release = qScopeGuard([&] {
-        for (const QString &load : loads)
-            if (held)
-                w.app.api->release(load);
-        settle();
-    });
+    HeldLoads held(w, loads);
     if (kind == K::Settings) {
         w.app.api->answer(u"me"_s, Coding::decodeBytes<MeResponse>(kov::test::fixtureBytes(u"records/me.json"_s)));
         w.app.api->answer(u"authConfig"_s,
@@ -1619,9 +1623,7 @@ void TestKeyboardWalk::aPanelOpensWithTheKeysAtItsStart()
     QQuickItem *body = named(host, u"panelBody"_s);
     QTRY_VERIFY(isInside(w.focused(), body));
     settle();
-    for (const QString &load : loads)
-        w.app.api->release(load);
-    held = false;
+    held.release();
     settle();
 
     if (keys == u"the composer"_s) {
@@ -1706,13 +1708,7 @@ void TestKeyboardWalk::savingAKovsToolsLeavesTheKeysWhereSpaceChoosesNothing()
     // A tool that only reads runs without asking unless the user says otherwise.
     saved.tools = {KovMcpGrantTool{u"search"_s, McpToolMode::runWithoutAsking, false}};
     w.app.api->answer(u"setKovMcpGrant"_s, saved);
-    w.app.api->hold(u"setKovMcpGrant"_s);
-    bool held = true;
-    const auto release = qScopeGuard([&] {
-        if (held)
-            w.app.api->release(u"setKovMcpGrant"_s);
-        settle();
-    });
+    HeldLoads held(w, {u"setKovMcpGrant"_s});
     QTest::keyClick(w.quick(), Qt::Key_Return);
     QTRY_COMPARE(w.app.api->callCount(u"setKovMcpGrant"_s), 1);
     const QJsonArray sent = w.app.api->callsOf(u"setKovMcpGrant"_s).constFirst().arguments.value(u"tools"_s).toArray();
@@ -1721,8 +1717,7 @@ void TestKeyboardWalk::savingAKovsToolsLeavesTheKeysWhereSpaceChoosesNothing()
     settle();
     const auto keysWhere = [&] { return signature(w.focused()); };
     const QString whileSaving = keysWhere();
-    w.app.api->release(u"setKovMcpGrant"_s);
-    held = false;
+    held.release();
     QTRY_VERIFY(named(section, u"mcpRemoveAccessButton"_s)->isVisible());
     settle();
     QVERIFY(!save->isEnabled());
@@ -2449,15 +2444,7 @@ void TestKeyboardWalk::aLoadingPanelKeepsTheKeysOffItsHeader()
     open(w);
     if (QTest::currentTestFailed())
         return;
-    for (const QString &load : loads)
-        w.app.api->hold(load);
-    bool held = true;
-    const auto release = qScopeGuard([&] {
-        for (const QString &load : loads)
-            if (held)
-                w.app.api->release(load);
-        settle();
-    });
+    HeldLoads held(w, loads);
     show(w, kind);
     QTRY_COMPARE(w.panels->currentKind(), kind);
     QQuickItem *host = named(w.content(), u"panelHost"_s);
@@ -2469,9 +2456,7 @@ void TestKeyboardWalk::aLoadingPanelKeepsTheKeysOffItsHeader()
     settle();
     QCOMPARE(w.panels->currentKind(), kind);
 
-    for (const QString &load : loads)
-        w.app.api->release(load);
-    held = false;
+    held.release();
     QTRY_VERIFY2(isInside(w.focused(), body) && w.focused() != body && w.focused()->activeFocusOnTab(),
                  qPrintable(signature(w.focused())));
     QVERIFY2(ringShows(w.focused()), qPrintable(signature(w.focused())));
