@@ -132,6 +132,29 @@ void settle()
         kov::test::drainEventLoop();
 }
 
+// A tool that deletes: the one no key may choose by itself.
+McpTool deletePage()
+{
+    McpTool remove;
+    remove.name = u"delete_page"_s;
+    remove.title = u"Delete page"_s;
+    remove.annotations.destructiveHint = true;
+    return remove;
+}
+
+// A connected MCP server offering `tools`.
+McpConnection notesServer(const QList<McpTool> &tools)
+{
+    McpConnection notes;
+    notes.id = u"mcp_notes"_s;
+    notes.displayName = u"Team notes"_s;
+    notes.url = u"https://notes.example/mcp"_s;
+    notes.authType = McpAuthType::oauth;
+    notes.status = McpConnectionStatus::connected;
+    notes.tools = tools;
+    return notes;
+}
+
 bool isInside(const QQuickItem *item, const QQuickItem *root)
 {
     while (item && item != root)
@@ -1663,21 +1686,11 @@ void TestKeyboardWalk::savingAKovsToolsLeavesTheKeysWhereSpaceChoosesNothing()
     open(w);
     if (QTest::currentTestFailed())
         return;
-    McpConnection notes;
-    notes.id = u"mcp_notes"_s;
-    notes.displayName = u"Team notes"_s;
-    notes.url = u"https://notes.example/mcp"_s;
-    notes.authType = McpAuthType::oauth;
-    notes.status = McpConnectionStatus::connected;
     McpTool search;
     search.name = u"search"_s;
     search.title = u"Search notes"_s;
     search.annotations.readOnlyHint = true;
-    McpTool remove;
-    remove.name = u"delete_page"_s;
-    remove.title = u"Delete page"_s;
-    remove.annotations.destructiveHint = true;
-    notes.tools = QList{search, remove};
+    const McpConnection notes = notesServer({search, deletePage()});
     w.app.api->answer(u"connectionAccess"_s, ConnectionAccess{ConnectionAccessMode::selected});
     w.app.api->answer(u"delegationSettings"_s, DelegationSettings{});
     w.app.api->answer(u"connections"_s, QList<Connection>());
@@ -2308,17 +2321,7 @@ void TestKeyboardWalk::theKeysShowTheirRing()
         settle();
         choice->forceActiveFocus(Qt::TabFocusReason);
     } else if (where == u"a Kov's MCP tools"_s) {
-        McpConnection notes;
-        notes.id = u"mcp_notes"_s;
-        notes.displayName = u"Team notes"_s;
-        notes.url = u"https://notes.example/mcp"_s;
-        notes.authType = McpAuthType::oauth;
-        notes.status = McpConnectionStatus::connected;
-        McpTool remove;
-        remove.name = u"delete_page"_s;
-        remove.title = u"Delete page"_s;
-        remove.annotations.destructiveHint = true;
-        notes.tools = QList{remove};
+        const McpConnection notes = notesServer({deletePage()});
         w.app.api->answer(u"mcpConnections"_s, QList{notes});
         w.app.api->answer(u"kovMcpGrants"_s, QList<KovMcpGrant>());
         w.app.api->answer(u"mcpConnection"_s, notes);
