@@ -13,7 +13,9 @@
 //   against bench_start's bare window with one line of text, both offscreen in software (goal: at most 60 MB
 //   more); the same at its opening, and once the loaded rows were all passed through with the wheel, to the top
 //   and back to the end (goal: at most 60 MB more), with the GUI thread's longest pause meanwhile (goal: at most
-//   50 ms).
+//   50 ms). Where there is a display, the first again in real windows, app and bare window both: drawn with
+//   OpenGL, as a user runs them (goal: at most 60 MB more), and drawn in software, which tells what the window
+//   costs from what the OpenGL driver keeps in the process.
 // - One PageUp, and one Home, in the transcript at 10,000 rows against the same at 10 rows (offscreen, in
 //   software): the GUI thread's processor time from the key until the view has drawn nothing for a second
 //   (goal: within 2x, the same few frames), and the resident memory it took (goal: at most 10 MB).
@@ -81,6 +83,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -902,36 +905,43 @@ void printKey(const char *key, const std::vector<Pressed> &many, const std::vect
 
 // The same with the app and the bare window in real windows, as a user runs them, where there is a display: drawn
 // with OpenGL, whose driver keeps in the process what a graphics card would keep in its own memory when the
-// machine has none to draw with (Mesa's software rasterizer: its compiler's pages, and its copies of every
-// texture, the glyphs of each font drawn among them). Printed beside the offscreen row, with what of it is the
-// driver's.
+// machine has none to draw with (Mesa's software rasterizer: its copies of every texture, the glyphs of each
+// font drawn among them); and, to tell that from what the window itself costs, drawn in software in the same
+// real windows. Each printed beside the offscreen row, with what of it is the driver's.
 bool measureMemoryInAWindow(StandInService &service, int rounds)
 {
     if (qEnvironmentVariableIsEmpty("DISPLAY")) {
         std::printf("%-58s not run: no display\n", "  the same in real windows");
         return true;
     }
-    std::vector<double> over, driver, anonymous;
-    for (int round = 0; round < rounds; ++round) {
-        Child window(bareWindow(), {u"--bare-text"_s}, platformDrawing());
-        if (!window.line("window shown", 60000, true))
-            return false;
-        idle(1000);
-        const double bare = window.residentMegabytes();
-        const Held bareHeld = heldOf(window.pid());
-        const std::optional<Pressed> pressed = pressOnce(service, "PageUp", true, platformDrawing());
-        if (!pressed)
-            return false;
-        over.push_back(pressed->loaded - bare);
-        driver.push_back(pressed->holds.driver - bareHeld.driver);
-        anonymous.push_back(pressed->holds.anonymous - bareHeld.anonymous);
+    const QMap<QString, QString> software{{u"QT_QPA_PLATFORM"_s, u"xcb"_s}, {u"QT_QUICK_BACKEND"_s, u"software"_s}};
+    for (const auto &[label, drawing, judged] :
+         {std::tuple("  the same in real windows", platformDrawing(), true),
+          std::tuple("  the same in real windows drawn in software", software, false)}) {
+        std::vector<double> over, driver, anonymous;
+        for (int round = 0; round < rounds; ++round) {
+            Child window(bareWindow(), {u"--bare-text"_s}, drawing);
+            if (!window.line("window shown", 60000, true))
+                return false;
+            idle(1000);
+            const double bare = window.residentMegabytes();
+            const Held bareHeld = heldOf(window.pid());
+            const std::optional<Pressed> pressed = pressOnce(service, "PageUp", true, drawing);
+            if (!pressed)
+                return false;
+            over.push_back(pressed->loaded - bare);
+            driver.push_back(pressed->holds.driver - bareHeld.driver);
+            anonymous.push_back(pressed->holds.anonymous - bareHeld.anonymous);
+        }
+        const Spread memory = spreadOf(over);
+        std::printf("%-58s %+6.1f MB (%.1f-%.1f; of it the OpenGL driver's libraries %+.1f MB, anonymous memory "
+                    "%+.1f MB)",
+                    label, memory.median, memory.low, memory.high, spreadOf(driver).median, spreadOf(anonymous).median);
+        if (judged)
+            std::printf(" goal <= +60 MB: %s", bench::judged(memory.median <= 60));
+        std::printf("\n");
+        std::fflush(stdout);
     }
-    const Spread memory = spreadOf(over);
-    std::printf("%-58s %+6.1f MB (%.1f-%.1f; %s; of it the OpenGL driver's libraries %+.1f MB, anonymous memory "
-                "%+.1f MB) goal <= +60 MB: %s\n",
-                "  the same in real windows", memory.median, memory.low, memory.high, drawingName(),
-                spreadOf(driver).median, spreadOf(anonymous).median, bench::judged(memory.median <= 60));
-    std::fflush(stdout);
     return true;
 }
 
