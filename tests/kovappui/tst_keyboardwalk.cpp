@@ -1744,9 +1744,9 @@ void TestKeyboardWalk::savingAKovsToolsLeavesTheKeysWhereSpaceChoosesNothing()
     QCOMPARE(named(section, u"mcpToolCounter"_s)->property("text").toString(), u"1 of 40 tools chosen"_s);
 }
 
-// A screen reader that starts while the app runs names whatever has the keys: the field "It was created" opens
-// (by its prompt), and a question's buttons, with the question around them named by its title and saying its
-// message: Archive this Kov?, a file's Delete File and a sign-in method's Remove.
+// A screen reader that starts while the app runs names whatever has the keys: a new Kov's suggestion (by its
+// title), the field "It was created" opens (by its prompt), and a question's buttons, with the question around them
+// named by its title and saying its message: Archive this Kov?, a file's Delete File and a sign-in method's Remove.
 void TestKeyboardWalk::aScreenReaderNamesWhatHasTheKeys_data()
 {
     QTest::addColumn<QString>("where");
@@ -1760,6 +1760,8 @@ void TestKeyboardWalk::aScreenReaderNamesWhatHasTheKeys_data()
     QTest::newRow("Archive this Kov?'s Archive") << u"Archive"_s << u"dialogConfirm"_s << u"Archive"_s << true;
     QTest::newRow("Delete File's Cancel") << u"Delete File"_s << u"cancelDelete"_s << u"Cancel"_s << true;
     QTest::newRow("Remove's Cancel") << u"Remove"_s << u"cancelRemoveMethod"_s << u"Cancel"_s << true;
+    // Named by its title, whichever the welcome offers first.
+    QTest::newRow("a new Kov's suggestion") << u"the welcome"_s << u"suggestionRow"_s << QString() << false;
 }
 
 void TestKeyboardWalk::aScreenReaderNamesWhatHasTheKeys()
@@ -1789,6 +1791,12 @@ void TestKeyboardWalk::aScreenReaderNamesWhatHasTheKeys()
         QTRY_VERIFY(created->isVisible());
         created->forceActiveFocus(Qt::TabFocusReason);
         QTest::keyClick(w.quick(), Qt::Key_Return);
+    } else if (where == u"the welcome"_s) {
+        QQuickItem *suggestion = nullptr;
+        QTRY_VERIFY((suggestion = named(w.content(), control)) && suggestion->isVisible());
+        suggestion->forceActiveFocus(Qt::TabFocusReason);
+        name = suggestion->property("title").toString();
+        QVERIFY(!name.isEmpty());
     } else if (where == u"Archive"_s) {
         named(w.content(), u"kovMenuButton"_s)->forceActiveFocus(Qt::TabFocusReason);
         chooseFromMenu(w.quick(), u"archiveKovEntry"_s);

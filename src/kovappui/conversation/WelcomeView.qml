@@ -65,6 +65,7 @@ VerticalScrollView {
                     onItemAdded: (index, item) => root.attachRow(item as SuggestionRow)
 
                     delegate: SuggestionRow {
+                        objectName: "suggestionRow"
                         Layout.fillWidth: true
                     }
                 }
