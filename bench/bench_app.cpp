@@ -43,9 +43,9 @@
 // and a row that cannot run fails the program.
 // KOVS_BENCH_CHILD_LOG=<file> appends each app's error output (its Qt logging) to that file;
 // KOVS_BENCH_HEAPTRACK=<file> runs the apps under heaptrack, for whoever looks for where their memory goes;
-// KOVS_BENCH_PAUSES=1 has them write each GUI pause over 40 ms while the wheel turns ("pause <from> <to> <GUI
-// thread's ms>", CLOCK_MONOTONIC nanoseconds) to that log, to be matched with a profiler's samples
-// (perf record -k CLOCK_MONOTONIC).
+// KOVS_BENCH_PAUSES=1 has the apps write each GUI pause over 40 ms while the wheel turns ("pause <from> <to>
+// <GUI thread's ms>", CLOCK_MONOTONIC nanoseconds) to their error output, which KOVS_BENCH_CHILD_LOG keeps, to be
+// matched with a profiler's samples (perf record -k CLOCK_MONOTONIC).
 
 #include "storage/sessionstore.h"
 

@@ -74,7 +74,7 @@ public:
     // What the lines from the start take; where the last lines stand.
     qreal laidHeight() const { return m_laidHeight; }
     qreal tailTop() const;
-    // Lines are laid out to be drawn a few dozen at a time: the chunk that holds a line, and the lines a chunk
+    // Lines are laid out to be drawn eight at a time: the chunk that holds a line, and the lines a chunk
     // holds (never some from the start and some of the last lines).
     static constexpr int chunkLines = 8;
     int chunkOf(int line) const;

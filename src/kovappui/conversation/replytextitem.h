@@ -5,7 +5,7 @@
 //
 // The text is one document (`ReplyDocument`) broken into lines at the item's width (`ReplyLines`), every line
 // where it stands exactly; only the lines near the area of the window that shows the item are laid out to be
-// drawn, a few dozen at a time, and put in the scene. So a reply of megabytes costs what a screen of it costs,
+// drawn, eight at a time, and put in the scene. So a reply of megabytes costs what a screen of it costs,
 // its height is what its lines take (counted at an average line only for what a worker has not laid out yet),
 // and a streamed delta lays out again only the line it extends.
 //

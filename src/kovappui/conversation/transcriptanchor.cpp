@@ -390,11 +390,10 @@ void TranscriptAnchor::apply(bool moving)
         const auto [first, last] = bounds();
         // Only the user's own move past an end follows it, or stays at the start: rows and lines that settle
         // after it, a reply that grows or is laid out, never do.
-        if (!moving) {
-        } else if (!m_followsEnd && *wanted >= last - 0.5) {
+        if (moving && !m_followsEnd && *wanted >= last - 0.5) {
             // At or past the newest end: it shows, and is followed from now on.
             setFollowsEnd(true);
-        } else if (!m_followsEnd && !m_holdsStart && *wanted <= first + 0.5) {
+        } else if (moving && !m_followsEnd && !m_holdsStart && *wanted <= first + 0.5) {
             // At or past the oldest row's top, once it is made: it stays at the top as the rows under it settle.
             if (TranscriptRow *oldest = rowWithIndex(rowCount() - 1)) {
                 Place start;
