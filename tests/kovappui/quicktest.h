@@ -186,6 +186,14 @@ inline bool waitForFrame(QQuickWindow *window, int milliseconds = 5000)
     return done;
 }
 
+// Moves a transcript's view by `distance` pixels, down when positive, as a touchpad's wheel does: through the
+// list's own move, which its anchor measures on what shows; then draws a frame.
+inline void scrollTranscript(QQuickItem *list, qreal distance)
+{
+    QMetaObject::invokeMethod(list, "scrollBy", Q_ARG(double, distance));
+    list->window()->grabWindow();
+}
+
 // From initTestCase(): the Basic style the app uses, and QML's complaints gathered so that a test fails on
 // them (QmlProblems::uninstall() in cleanupTestCase()).
 inline void startWindowTests()

@@ -152,6 +152,27 @@ inline QString standInText(StandInShape shape, qsizetype size)
     return {};
 }
 
+// The deltas the stand-in streams `text` in: runs of blanks each with the word after them, `words` at a time; a
+// generated reply (`words` 0) in about a thousand deltas whatever its size.
+inline QStringList standInDeltas(const QString &text, int words)
+{
+    QStringList tokens;
+    for (qsizetype at = 0; at < text.size();) {
+        qsizetype end = at;
+        while (end < text.size() && text.at(end).isSpace())
+            ++end;
+        while (end < text.size() && !text.at(end).isSpace())
+            ++end;
+        tokens.append(text.sliced(at, end - at));
+        at = end;
+    }
+    const qsizetype each = words > 0 ? words : std::max<qsizetype>(3, tokens.size() / 1000);
+    QStringList deltas;
+    for (qsizetype i = 0; i < tokens.size(); i += each)
+        deltas.append(tokens.mid(i, each).join(QString()));
+    return deltas;
+}
+
 inline EventEnvelope liveEvent(const QString &conversationId, qint64 sequence, EventPayload payload)
 {
     EventEnvelope e = envelope(sequence, std::move(payload), QString(), QStringLiteral("run_1"));
@@ -181,6 +202,8 @@ public:
     }
 
     int count() const { return m_count; }
+    // How many rows were made for message `id`.
+    int countFor(const QString &id) const { return m_byId.value(id); }
 
 private:
     void look()
@@ -190,6 +213,8 @@ private:
                 continue;
             m_known.insert(child);
             ++m_count;
+            if (const QString id = child->property("messageId").toString(); !id.isEmpty())
+                ++m_byId[id];
             // An address can come back for a new row once the old one is gone.
             connect(child, &QObject::destroyed, this, [this, child] { m_known.remove(child); });
         }
@@ -197,6 +222,7 @@ private:
 
     QQuickItem *m_content;
     QSet<QQuickItem *> m_known;
+    QHash<QString, int> m_byId;
     int m_count = 0;
 };
 

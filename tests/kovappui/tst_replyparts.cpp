@@ -1,4 +1,5 @@
 #include "conversation/replyparts.h"
+#include "conversation/replytextitem.h"
 #include "quicktest.h"
 #include "scenerenderer.h"
 #include "shell/replytext.h"
@@ -8,7 +9,6 @@
 #include "testmain.h"
 
 #include <QAbstractItemModelTester>
-#include <QClipboard>
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -202,8 +202,9 @@ private slots:
         ConversationHarness &harness = shown.harness;
         QQuickItem *text = replyText(block);
         QVERIFY(text);
-        auto *parts = text->findChild<ReplyParts *>();
-        QVERIFY(parts);
+        auto *reply = qobject_cast<ReplyTextItem *>(text);
+        QVERIFY(reply);
+        ReplyParts *parts = reply->parts();
         QCOMPARE(parts->source(), u"Start"_s);
 
         QSignalSpy changes(parts, &ReplyParts::sourceChanged);
@@ -463,39 +464,6 @@ private slots:
         model.setStreaming(false);
         model.setSource(u"a\n\nb"_s);
         QCOMPARE(drawnParts(model), (QStringList{u"a\n"_s, u"b"_s}));
-    }
-
-    // A right click on the prose offers "Copy", which puts the stored source on the clipboard.
-    void copiesTheSourceFromItsMenu()
-    {
-        InlineItem made("import QtQuick\nimport Kovs\nReplyTextView { width: 300 }\n", u"ReplyAlone.qml"_s);
-        QVERIFY2(made.item(), qPrintable(made.error));
-        auto *view = made.item();
-        const QString source = u"A **plan** with [a link](https://docs.test)."_s;
-        view->setProperty("source", source);
-        QQuickWindow window;
-        view->setParentItem(window.contentItem());
-        window.resize(300, 400);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QGuiApplication::clipboard()->clear();
-
-        QTest::mouseClick(&window, Qt::RightButton, {}, QPoint(20, 8));
-        QQuickItem *copy = nullptr;
-        QTRY_VERIFY((copy = [&]() -> QQuickItem * {
-            QList<QQuickItem *> items{window.contentItem()};
-            while (!items.isEmpty()) {
-                QQuickItem *item = items.takeFirst();
-                if (item->inherits("QQuickMenuItem") && item->isVisible() &&
-                    item->property("text") == ReplyText::copyLabel())
-                    return item;
-                items.append(item->childItems());
-            }
-            return nullptr;
-        }()));
-        QTest::mouseClick(&window, Qt::LeftButton, {},
-                          copy->mapToScene(QPointF(copy->width() / 2, copy->height() / 2)).toPoint());
-        QTRY_COMPARE(QGuiApplication::clipboard()->text(), source);
     }
 };
 

@@ -7,6 +7,7 @@
 #include "conversation/replydocument.h"
 #include "conversation/replylines.h"
 #include "conversation/replyparts.h"
+#include "conversation/replyreading.h"
 #include "conversation/replytextitem.h"
 #include "quicktest.h"
 #include "theme/theme.h"
@@ -69,7 +70,7 @@ QString styles(const ReplyDocument &document)
 QList<ReplyLines::Line> wholeLayout(const ReplyDocument &document, const QFont &font, qreal width)
 {
     QTextLayout layout(document.text(), font);
-    layout.setTextOption(ReplyLines::textOption());
+    layout.setTextOption(ReplyLines::textOption(font));
     layout.setFormats(document.formats(0, document.length(), QColor()));
     layout.beginLayout();
     QList<ReplyLines::Line> lines;
@@ -161,6 +162,8 @@ private Q_SLOTS:
     void readsAsDrawn();
     void saysWhereADeltaChangedIt_data();
     void saysWhereADeltaChangedIt();
+    void readsStreamedAsWhole_data();
+    void readsStreamedAsWhole();
     void linesAreThoseOfTheWholeText_data();
     void linesAreThoseOfTheWholeText();
     void selectsAndCopiesWithTheMouseAndKeys();
@@ -181,9 +184,8 @@ void TestReplyTextItem::readsAsDrawn_data()
         << u"[x](https://a.test) [y](javascript:alert(1))"_s << u"x y"_s << u"L.."_s;
     QTest::newRow("breaks, a CR LF one") << u"a\nb\r\nc"_s << (u"a"_s + lineBreak + u"b"_s + lineBreak + u"c"_s)
                                          << u"....."_s;
-    QTest::newRow("blanks kept: a tab, a line's start, a run")
-        << u"\tx\n  y  z"_s << (QString(4, kept) + u"x"_s + lineBreak + kept + kept + u"y "_s + kept + u"z"_s)
-        << QString(12, u'.');
+    QTest::newRow("blanks as typed: a tab, a line's start, a run, a no-break space")
+        << u"\tx\n  y  z\u00a0w"_s << (u"\tx"_s + lineBreak + u"  y  z"_s + kept + u"w"_s) << QString(11, u'.');
     QTest::newRow("a code fence reads as typed")
         << u"```\n**x**\n```"_s << (u"```"_s + lineBreak + u"**x**"_s + lineBreak + u"```"_s) << QString(13, u'.');
 }
@@ -237,6 +239,65 @@ void TestReplyTextItem::saysWhereADeltaChangedIt()
     QCOMPARE(changed.value_or(-1), changedAt);
     QCOMPARE(document.text(), Read(after).document.text());
     QCOMPARE(styles(document), styles(Read(after).document));
+}
+
+void TestReplyTextItem::readsStreamedAsWhole_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QList<qsizetype>>("cuts");
+    QTest::addColumn<qsizetype>("partLength");
+
+    // The stand-in's long replies, in the pieces it streams them in.
+    const auto piecesOf = [](const QString &text, int words) {
+        QList<qsizetype> cuts;
+        qsizetype at = 0;
+        for (const QString &delta : kov::test::standInDeltas(text, words))
+            cuts.append(at += delta.size());
+        return cuts;
+    };
+    for (const auto &[name, shape, kilobytes, words] : {std::tuple("#gen:table:30", StandInShape::table, 30, 0),
+                                                        std::tuple("#gen:code:10 #chunk:2", StandInShape::code, 10, 2),
+                                                        std::tuple("#gen:paras:20", StandInShape::paras, 20, 0),
+                                                        std::tuple("#gen:para:8", StandInShape::para, 8, 3)}) {
+        const QString source = standInText(shape, kilobytes * 1024);
+        QTest::newRow(name) << source << piecesOf(source, words) << qsizetype(600);
+    }
+    // A short reply of every kind of break, its parts a line each, cut once around each break, at every place
+    // from two before it to two after.
+    const QString breaks =
+        u"| a | b |\n|---|---|\n| c | d |\n\nOne *line*\ntwo\r\nthree\n\n```\ncode\n```\nEnd **here**."_s;
+    for (qsizetype i = 0; i < breaks.size(); ++i) {
+        if (breaks.at(i) != u'\n')
+            continue;
+        for (qsizetype cut = std::max<qsizetype>(1, i - 2); cut <= std::min(breaks.size() - 1, i + 2); ++cut)
+            QTest::addRow("a delta ends %+d from the break at %d", int(cut - i), int(i))
+                << breaks << QList<qsizetype>{cut, breaks.size()} << qsizetype(1);
+    }
+}
+
+// A reply streamed in pieces, each taken in as a row's item takes it (its reading told which parts changed), reads
+// to the same text and styles as the reply given whole, every line break in its place.
+void TestReplyTextItem::readsStreamedAsWhole()
+{
+    QFETCH(QString, source);
+    QFETCH(QList<qsizetype>, cuts);
+    QFETCH(qsizetype, partLength);
+
+    const std::shared_ptr<ReplyReading> reading = ReplyReading::own();
+    ReplyParts *parts = reading->parts();
+    parts->setMinimumLength(partLength);
+    parts->setStreaming(true);
+    for (const qsizetype cut : std::as_const(cuts))
+        parts->setSource(source.first(cut));
+    QVERIFY(parts->rowCount() > 1);
+    ReplyParts whole;
+    whole.setMinimumLength(partLength);
+    whole.setSource(source);
+    ReplyDocument read;
+    read.update(whole, 0);
+    QCOMPARE(reading->document().text().count(lineBreak), read.text().count(lineBreak));
+    QCOMPARE(reading->document().text(), read.text());
+    QCOMPARE(reading->document().spans(), read.spans());
 }
 
 void TestReplyTextItem::linesAreThoseOfTheWholeText_data()

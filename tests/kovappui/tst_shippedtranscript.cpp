@@ -3,21 +3,22 @@
 // and Page Down then reads it a view at a time, no line skipped; while a reply streams, every move the user
 // makes (the wheel, Page Up, Home, the arrow) leaves the view where it put it, End follows the reply again, and
 // so does reaching its end by the user's own move; and a Kov whose oldest unread message is a short one above a
-// long reply opens with that message at the top. What the view shows is read back as the text of its lines.
+// long reply opens with that message at the top; after the user's own message the view follows the reply to its
+// end; letting go of the scroll bar's handle leaves the view where the handle put it; and a long reply's rows,
+// made as often as the list makes them, are read and laid out once, whatever the cores and the pace. What the
+// view shows is read back as the text of its lines.
 
 #include "conversation/conversationmodel.h"
+#include "conversation/replyreading.h"
 #include "conversation/replytextitem.h"
-#include "main/sidebarmodel.h"
-#include "shippedwindow.h"
-#include "transcriptfixture.h"
-#include "windowfixture.h"
+#include "readingwindow.h"
 
 #include "testmain.h"
 
-#include <QGuiApplication>
+#include <QElapsedTimer>
 #include <QQuickItem>
 #include <QTest>
-#include <QWheelEvent>
+#include <QThreadPool>
 
 #include <optional>
 
@@ -28,153 +29,13 @@ using kov::test::liveEvent;
 using kov::test::madeRows;
 using kov::test::messageOf;
 using kov::test::named;
+using kov::test::Reading;
 using kov::test::sceneRect;
+using kov::test::seeded;
+using kov::test::standInDeltas;
 using kov::test::StandInShape;
 using kov::test::standInText;
 using kov::test::visibleNamed;
-
-namespace {
-
-// The shipped window over Scout's conversation.
-struct Reading : test::ShippedWindow
-{
-    Kov scout = test::kovRecord(u"kov_1"_s, u"Scout"_s);
-    QQuickItem *list = nullptr;
-
-    // Signs in, clicks Scout's row in the sidebar and waits until the transcript lists `history`, and, unless
-    // told not to, until it is laid out.
-    void openScout(const QList<Message> &history, std::optional<Run> active = std::nullopt, bool settled = true)
-    {
-        Snapshot opened = test::snapshot(history.constLast().sequence, history, std::move(active));
-        opened.conversation.id = scout.conversationId;
-        opened.conversation.kovId = scout.id;
-        app.api->answer(u"snapshot"_s, opened);
-        open({scout});
-        if (QTest::currentTestFailed())
-            return;
-        test::click(window, named(window->contentItem(), u"kovRow_kov_1"_s));
-        QTRY_VERIFY_WITH_TIMEOUT((list = named(window->contentItem(), u"transcript"_s)) && list->isVisible() &&
-                                     list->property("count").toInt() == history.size(),
-                                 30000);
-        if (settled)
-            settle();
-    }
-
-    ConversationModel *conversation() const { return app.app->session()->kovs()->conversation(scout); }
-
-    // Frames drawn until every reply on screen is laid out and the view stands still.
-    void settle()
-    {
-        qreal place = list->property("contentY").toReal();
-        for (int still = 0, frame = 0; frame < 300 && still < 4; ++frame) {
-            QTest::qWait(10);
-            window->grabWindow();
-            bool laidOut = true;
-            for (QQuickItem *item : visibleNamed(list, u"messageText"_s))
-                if (auto *text = qobject_cast<ReplyTextItem *>(item))
-                    laidOut = laidOut && text->lines().isComplete();
-            const qreal now = list->property("contentY").toReal();
-            still = laidOut && now == place ? still + 1 : 0;
-            place = now;
-        }
-    }
-
-    // The reply `id`'s text as the list has it made now.
-    ReplyTextItem *reply(const QString &id) const
-    {
-        QQuickItem *row = madeRows(list).value(id);
-        for (QQuickItem *item : row ? visibleNamed(row, u"messageText"_s) : QList<QQuickItem *>())
-            if (auto *text = qobject_cast<ReplyTextItem *>(item))
-                return text;
-        return nullptr;
-    }
-
-    // The text of the reply line drawn at `y` of the window, or empty where no reply's line is.
-    QString lineAt(qreal y) const
-    {
-        for (QQuickItem *row : madeRows(list)) {
-            for (QQuickItem *item : visibleNamed(row, u"messageText"_s)) {
-                auto *text = qobject_cast<ReplyTextItem *>(item);
-                if (text && sceneRect(text).top() <= y && y < sceneRect(text).bottom())
-                    return text->lineTextAt(text->mapFromScene(QPointF(0, y)).y());
-            }
-        }
-        return {};
-    }
-    QString topLine() const { return lineAt(sceneRect(list).top() + 1); }
-    QString bottomLine() const { return lineAt(sceneRect(list).bottom() - 1); }
-
-    // The line of `id`'s reply at `y` of the window, by its first character; -1 where none is.
-    int lineStartAt(const QString &id, qreal y) const
-    {
-        ReplyTextItem *text = reply(id);
-        if (!text || y < sceneRect(text).top() || y >= sceneRect(text).bottom())
-            return -1;
-        return text->lineStartAt(text->mapFromScene(QPointF(0, y)).y());
-    }
-
-    // The id of the row at the top of the view.
-    QString topRow() const
-    {
-        const qreal top = sceneRect(list).top() + 1;
-        const QHash<QString, QQuickItem *> rows = madeRows(list);
-        for (auto it = rows.cbegin(); it != rows.cend(); ++it)
-            if (sceneRect(it.value()).top() <= top && top < sceneRect(it.value()).bottom())
-                return it.key();
-        return {};
-    }
-
-    // A click on a point of `id`'s reply text that shows: the user's way of giving the transcript the keys.
-    void clickInto(const QString &id)
-    {
-        ReplyTextItem *text = reply(id);
-        QVERIFY(text);
-        const QRectF shown = sceneRect(text).intersected(sceneRect(list));
-        QVERIFY(!shown.isEmpty());
-        QTest::mouseClick(window, Qt::LeftButton, {}, (shown.topLeft() + QPointF(40, shown.height() / 2)).toPoint());
-        QTRY_COMPARE(focused(), reply(id));
-    }
-
-    void press(Qt::Key key)
-    {
-        QTest::keyClick(window, key);
-        settle();
-    }
-
-    // Turns the wheel over the transcript, `notches` up (positive) or down.
-    void wheel(int notches)
-    {
-        const QPointF at = sceneRect(list).center();
-        QWheelEvent event(at, window->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton, Qt::NoModifier,
-                          Qt::NoScrollPhase, false);
-        QGuiApplication::sendEvent(window, &event);
-        settle();
-    }
-};
-
-// A Kov as the stand-in seeds it: a question and its answer, then a short question and a long reply.
-QList<Message> seeded(const QString &conversationId, StandInShape shape, qsizetype size, bool unread = false)
-{
-    QList<Message> history{
-        messageOf(conversationId, u"q1"_s, 1, MessageRole::user,
-                  u"Question 1: could you look at the figures for week 1 and tell me what changed since the last "
-                  u"report?"_s),
-        messageOf(
-            conversationId, u"a1"_s, 2, MessageRole::assistant,
-            u"Here is what changed in week 2: **revenue** rose by 3%, the `orders` table gained 101 rows, and two "
-            u"regions reported late. The largest change was in the *north* region; see "
-            u"[the summary](https://example.com/summary) for the details."_s),
-        messageOf(conversationId, u"q2"_s, 3, MessageRole::user, u"Long reply 1, please."_s),
-        messageOf(conversationId, u"r1"_s, 4, MessageRole::assistant, standInText(shape, size)),
-    };
-    if (unread) {
-        history[1].readState = MessageReadState::unread;
-        history[3].readState = MessageReadState::unread;
-    }
-    return history;
-}
-
-} // namespace
 
 class TestShippedTranscript : public QObject
 {
@@ -195,6 +56,12 @@ private Q_SLOTS:
     void theUserMovesAwayWhileAReplyStreams();
     void anUnreadKovOpensAtItsOldestUnreadMessage_data();
     void anUnreadKovOpensAtItsOldestUnreadMessage();
+    void theViewFollowsTheReplyToTheUsersOwnMessage_data();
+    void theViewFollowsTheReplyToTheUsersOwnMessage();
+    void lettingGoOfTheScrollBarLeavesTheViewThere_data();
+    void lettingGoOfTheScrollBarLeavesTheViewThere();
+    void aLongReplyIsReadOnceHoweverOftenItsRowIsMade_data();
+    void aLongReplyIsReadOnceHoweverOftenItsRowIsMade();
 };
 
 void TestShippedTranscript::homeReachesTheStartOfALongReply_data()
@@ -394,6 +261,199 @@ void TestShippedTranscript::anUnreadKovOpensAtItsOldestUnreadMessage()
     w.settle();
     QCOMPARE(w.topRow(), u"a1"_s);
     QVERIFY(!w.list->property("atYEnd").toBool());
+    QVERIFY2(kov::test::QmlProblems::list().isEmpty(), qPrintable(kov::test::QmlProblems::list().join(u'\n')));
+}
+
+void TestShippedTranscript::theViewFollowsTheReplyToTheUsersOwnMessage_data()
+{
+    QTest::addColumn<int>("messages");
+    QTest::addColumn<StandInShape>("shape");
+    QTest::addColumn<int>("kilobytes");
+    QTest::newRow("2 messages, then paragraphs of 20 KB") << 2 << StandInShape::paras << 20;
+    QTest::newRow("4 messages, then a table of 30 KB") << 4 << StandInShape::table << 30;
+}
+
+// In a Kov whose few messages fit in the view, the user sends a message from the composer, and the reply to it
+// streams in as the stand-in streams it: the view follows the reply's newest words to its end, and stays there
+// once it is whole.
+void TestShippedTranscript::theViewFollowsTheReplyToTheUsersOwnMessage()
+{
+    QFETCH(int, messages);
+    QFETCH(StandInShape, shape);
+    QFETCH(int, kilobytes);
+
+    Reading w;
+    const QString cv = w.scout.conversationId;
+    w.openScout(seeded(cv, StandInShape::paras, 300).first(messages));
+    if (QTest::currentTestFailed())
+        return;
+    QTRY_VERIFY(test::isComposer(w.focused()));
+    const QString asked = u"#gen:table:30 please"_s;
+    for (const QChar c : asked)
+        QTest::keyClick(w.window, c.toLatin1());
+    Message own = messageOf(cv, u"u1"_s, messages + 1, MessageRole::user, asked);
+    Receipt receipt;
+    receipt.operationId = u"op_1"_s;
+    receipt.submissionId = u"sub_1"_s;
+    receipt.runId = u"run_1"_s;
+    receipt.status = ReceiptStatus::running;
+    receipt.message = own;
+    w.app.api->answer(u"submit"_s, receipt);
+    QTest::keyClick(w.window, Qt::Key_Return);
+    QTRY_COMPARE(w.app.api->callCount(u"submit"_s), 1);
+
+    // As the stand-in streams a reply: the user's message, the reply made empty, its pieces, the whole.
+    EventChannel::Producer stream = w.app.events->producer(cv);
+    qint64 sequence = messages;
+    stream.yield(liveEvent(cv, ++sequence, EventPayload(EventType::messageCreated, own)));
+    const qint64 replySequence = ++sequence;
+    stream.yield(
+        liveEvent(cv, replySequence,
+                  EventPayload(EventType::messageCreated, messageOf(cv, u"a9"_s, replySequence, MessageRole::assistant,
+                                                                    QString(), MessageStatus::streaming))));
+    QTRY_COMPARE(w.list->property("count").toInt(), messages + 2);
+    const QString reply = standInText(shape, kilobytes * 1024);
+    const QStringList deltas = standInDeltas(reply, 0);
+    const auto endShows = [&]() -> bool {
+        ReplyTextItem *text = w.reply(u"a9"_s);
+        if (!text)
+            return false;
+        const QRectF end = text->mapRectToScene(text->positionToRectangle(text->document().length()));
+        return w.list->property("atYEnd").toBool() && end.bottom() <= sceneRect(w.list).bottom() + 1 &&
+               end.top() >= sceneRect(w.list).top();
+    };
+    for (qsizetype i = 0; i < deltas.size(); ++i) {
+        stream.yield(
+            liveEvent(cv, ++sequence, EventPayload(EventType::messageDelta, MessageDelta{u"a9"_s, deltas[i]})));
+        if (i % 50 == 49) {
+            w.settle();
+            QVERIFY2(endShows(), qPrintable(u"after %1 of %2 pieces the view shows \"%3\" at its foot"_s.arg(i + 1)
+                                                .arg(deltas.size())
+                                                .arg(w.bottomLine())));
+        }
+    }
+    stream.yield(liveEvent(cv, ++sequence,
+                           EventPayload(EventType::messageCompleted,
+                                        messageOf(cv, u"a9"_s, replySequence, MessageRole::assistant, reply))));
+    QTRY_COMPARE(w.conversation()->store()->messages().constLast().status, MessageStatus::complete);
+    w.settle();
+    QVERIFY2(endShows() && reply.trimmed().endsWith(w.bottomLine()),
+             qPrintable(u"the whole reply's view shows \"%1\" at its foot"_s.arg(w.bottomLine())));
+    QVERIFY2(kov::test::QmlProblems::list().isEmpty(), qPrintable(kov::test::QmlProblems::list().join(u'\n')));
+}
+
+void TestShippedTranscript::lettingGoOfTheScrollBarLeavesTheViewThere_data()
+{
+    QTest::addColumn<StandInShape>("shape");
+    QTest::addColumn<int>("size");
+    QTest::newRow("one paragraph, 1 MB") << StandInShape::para << 1024 * 1024;
+    QTest::newRow("a table, 5 MB") << StandInShape::table << 5 * 1024 * 1024;
+}
+
+// The user takes the scroll bar's handle at the transcript's end and drags it to the middle of its track, a few
+// steps at a time, and lets go: the view shows the long reply's middle, and stays there, the handle with it.
+void TestShippedTranscript::lettingGoOfTheScrollBarLeavesTheViewThere()
+{
+    QFETCH(StandInShape, shape);
+    QFETCH(int, size);
+
+    Reading w;
+    w.openScout(seeded(w.scout.conversationId, shape, size));
+    if (QTest::currentTestFailed())
+        return;
+    QQuickItem *bar = nullptr;
+    for (QQuickItem *item : w.list->childItems())
+        if (item->inherits("QQuickScrollBar"))
+            bar = item;
+    QVERIFY(bar);
+    QQuickItem *handle = bar->property("contentItem").value<QQuickItem *>();
+    QVERIFY(handle && handle->height() > 0);
+    const QRectF track = sceneRect(bar);
+    QPointF at = sceneRect(handle).center();
+    const QPointF to(at.x(), track.center().y());
+    QTest::mousePress(w.window, Qt::LeftButton, {}, at.toPoint());
+    for (int step = 1; step <= 16; ++step) {
+        QTest::mouseMove(w.window, (at + (to - at) * step / 16).toPoint());
+        QTest::qWait(30);
+        w.window->grabWindow();
+        if (step > 8)
+            QVERIFY2(w.topRow() == u"r1"_s,
+                     qPrintable(u"while the handle is held, the view shows %1"_s.arg(w.topRow())));
+    }
+    QTest::qWait(200);
+    QTest::mouseRelease(w.window, Qt::LeftButton, {}, to.toPoint());
+    w.settle();
+    const QString top = w.topLine();
+    QVERIFY2(w.topRow() == u"r1"_s && !top.isEmpty(), qPrintable(u"the view shows %1: \"%2\""_s.arg(w.topRow(), top)));
+    // Somewhere in its middle: neither its first words nor its last.
+    const int found = w.lineStartAt(u"r1"_s, sceneRect(w.list).top() + 1);
+    const int length = w.reply(u"r1"_s)->document().length();
+    QVERIFY2(found > length / 5 && found < length * 4 / 5,
+             qPrintable(u"the top line, \"%1\", stands at %2 of %3"_s.arg(top.left(40)).arg(found).arg(length)));
+    const qreal handleTop = sceneRect(handle).top();
+    // Nothing moves it once let go of, as the rest of the reply is laid out.
+    QTest::qWait(500);
+    w.settle();
+    QCOMPARE(w.topLine(), top);
+    QVERIFY(!w.list->property("atYEnd").toBool() && !w.list->property("atYBeginning").toBool());
+    QVERIFY2(qAbs(sceneRect(handle).top() - handleTop) < 40,
+             qPrintable(u"the handle went from %1 to %2"_s.arg(handleTop).arg(sceneRect(handle).top())));
+    QVERIFY2(kov::test::QmlProblems::list().isEmpty(), qPrintable(kov::test::QmlProblems::list().join(u'\n')));
+}
+
+void TestShippedTranscript::aLongReplyIsReadOnceHoweverOftenItsRowIsMade_data()
+{
+    QTest::addColumn<StandInShape>("shape");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("threads");
+    QTest::addColumn<int>("slice");
+    QTest::newRow("a table, 5 MB, Home at once, one worker, long slices")
+        << StandInShape::table << 5 * 1024 * 1024 << 1 << 40;
+    QTest::newRow("a table, 5 MB, Home at once, two workers, short slices")
+        << StandInShape::table << 5 * 1024 * 1024 << 2 << 1;
+    QTest::newRow("a table, 5 MB, Home at once, four workers") << StandInShape::table << 5 * 1024 * 1024 << 4 << 10;
+    QTest::newRow("paragraphs, 1 MB, Home at once, two workers") << StandInShape::paras << 1024 * 1024 << 2 << 10;
+}
+
+// A long reply opened at its end while its lines are still being laid out, Home pressed at once: whatever the
+// workers and however the window's turns fall between theirs, the list makes the reply's row a few times at
+// most, each row made shows the one reading of the reply, and the view comes to rest at the start.
+void TestShippedTranscript::aLongReplyIsReadOnceHoweverOftenItsRowIsMade()
+{
+    QFETCH(StandInShape, shape);
+    QFETCH(int, size);
+    QFETCH(int, threads);
+    QFETCH(int, slice);
+
+    QThreadPool *pool = QThreadPool::globalInstance();
+    const int wasThreads = pool->maxThreadCount();
+    pool->setMaxThreadCount(threads);
+    const auto restore = qScopeGuard([&] { pool->setMaxThreadCount(wasThreads); });
+
+    Reading w;
+    w.openScout(seeded(w.scout.conversationId, shape, size), std::nullopt, false);
+    if (QTest::currentTestFailed())
+        return;
+    kov::test::RowsMade made(w.list);
+    QSet<const ReplyReading *> readings;
+    QTRY_VERIFY(test::isComposer(w.focused()));
+    QTest::keyClick(w.window, Qt::Key_Home);
+    // The window's turns, between the workers' slices, until the reply is laid out (a minute at most).
+    QElapsedTimer waited;
+    waited.start();
+    for (bool laidOut = false; !laidOut && !waited.hasExpired(60000);) {
+        QTest::qWait(slice);
+        w.window->grabWindow();
+        ReplyTextItem *text = w.reply(u"r1"_s);
+        if (text)
+            readings.insert(text->reading());
+        laidOut = text && text->lines().isComplete();
+    }
+    w.settle();
+    QVERIFY2(made.countFor(u"r1"_s) <= 4,
+             qPrintable(u"the reply's row was made %1 times"_s.arg(made.countFor(u"r1"_s))));
+    QCOMPARE(readings.size(), 1);
+    QCOMPARE(w.topRow(), u"q1"_s);
     QVERIFY2(kov::test::QmlProblems::list().isEmpty(), qPrintable(kov::test::QmlProblems::list().join(u'\n')));
 }
 

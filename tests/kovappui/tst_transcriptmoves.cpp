@@ -462,12 +462,11 @@ void TestTranscriptMoves::aGrownComposerLeavesTheLastReplyInView()
     QTRY_VERIFY(list->property("atYEnd").toBool());
     QQuickWindow *window = &w.view->window;
     if (scrolledBack) {
-        // As the scroll bar does: up a little, then back down to the end.
-        list->setProperty("contentY", list->property("contentY").toReal() - 300);
+        // Up a little, then back down to the end.
+        kov::test::scrollTranscript(list, -300);
         w.drawFrame();
         QVERIFY(!list->property("atYEnd").toBool());
-        list->setProperty("contentY", list->property("originY").toReal() + list->property("contentHeight").toReal() -
-                                          list->height());
+        kov::test::scrollTranscript(list, 300);
         w.drawFrame();
         QVERIFY(list->property("atYEnd").toBool());
     }

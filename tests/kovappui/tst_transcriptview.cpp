@@ -132,13 +132,13 @@ private slots:
         QVERIFY(shown.tracker()->seen().contains(u"m50"_s));
 
         // Scrolled up a little, the newest rows stay made under the view, and do not count.
-        shown.list->setProperty("contentY", shown.contentY() - 200);
+        scrollTranscript(shown.list, -200);
         QTRY_COMPARE(shown.tracker()->seen(), shown.onScreen());
         QVERIFY(shown.rows().contains(u"m50"_s));
         QVERIFY(!shown.tracker()->seen().contains(u"m50"_s));
 
         // Scrolled to the top, the rows there count and the newest no longer do.
-        shown.list->setProperty("contentY", shown.list->property("originY"));
+        QMetaObject::invokeMethod(shown.list, "showStart");
         QTRY_VERIFY(shown.tracker()->seen().contains(u"m1"_s));
         QCOMPARE(shown.tracker()->seen(), shown.onScreen());
         QVERIFY(!shown.tracker()->seen().contains(u"m50"_s));
@@ -187,7 +187,7 @@ private slots:
         // reached (a slow machine scrolls for seconds).
         QSet<QString> drawn;
         while (!shown.list->property("atYBeginning").toBool()) {
-            shown.list->setProperty("contentY", shown.contentY() - 150);
+            scrollTranscript(shown.list, -150);
             QTest::qWait(1);
             const QHash<QString, QQuickItem *> made = shown.rows();
             for (auto it = made.cbegin(); it != made.cend(); ++it)
@@ -213,8 +213,8 @@ private slots:
                  model.transcript()->blocks(u"m1"_s));
     }
 
-    // Tab goes from the list to "Load earlier messages", then to each row's buttons in order, bringing each
-    // into view; Return, Enter or Space works the focused button.
+    // Tab goes from the list to "Load earlier messages", then to each row's text and buttons in order, bringing
+    // each into view; Return, Enter or Space works the focused button.
     void theKeyboardReachesTheRows_data()
     {
         QTest::addColumn<int>("key");
@@ -238,16 +238,23 @@ private slots:
         QTest::keyClick(&shown.window, Qt::Key_Tab);
         QQuickItem *loadEarlier = shown.window.activeFocusItem();
         QCOMPARE(loadEarlier->objectName(), u"loadEarlierButton"_s);
+        // Each reply's text, where the keys select, then its Copy.
         for (int reply = 51; reply <= 58; ++reply) {
-            QTest::keyClick(&shown.window, Qt::Key_Tab);
-            QQuickItem *focused = shown.window.activeFocusItem();
-            QString id;
-            for (QQuickItem *item = focused; item && id.isEmpty(); item = item->parentItem())
-                id = item->property("messageId").toString();
-            QCOMPARE(id, u"m%1"_s.arg(reply));
-            QCOMPARE(focused->property("text").toString(), u"Copy"_s);
-            const QRectF place = focused->mapRectToItem(shown.list, QRectF(0, 0, focused->width(), focused->height()));
-            QVERIFY2(place.top() >= 0 && place.bottom() <= shown.list->height(), qPrintable(id));
+            for (const bool copy : {false, true}) {
+                QTest::keyClick(&shown.window, Qt::Key_Tab);
+                QQuickItem *focused = shown.window.activeFocusItem();
+                QString id;
+                for (QQuickItem *item = focused; item && id.isEmpty(); item = item->parentItem())
+                    id = item->property("messageId").toString();
+                QCOMPARE(id, u"m%1"_s.arg(reply));
+                if (copy)
+                    QCOMPARE(focused->property("text").toString(), u"Copy"_s);
+                else
+                    QCOMPARE(focused->objectName(), u"messageText"_s);
+                const QRectF place =
+                    focused->mapRectToItem(shown.list, QRectF(0, 0, focused->width(), focused->height()));
+                QVERIFY2(place.top() >= 0 && place.bottom() <= shown.list->height(), qPrintable(id));
+            }
         }
         QSignalSpy copies(shown.window.activeFocusItem(), SIGNAL(clicked()));
         QTest::keyClick(&shown.window, Qt::Key(key));
@@ -323,7 +330,7 @@ private slots:
         Shown shown(model, f.kov());
         QVERIFY(QTest::qWaitForWindowActive(&shown.window));
         QTRY_VERIFY(shown.atEnd());
-        shown.list->setProperty("contentY", shown.contentY() - 120);
+        scrollTranscript(shown.list, -120);
         QTRY_VERIFY(!shown.onScreen().isEmpty());
         const QSet<QString> before = shown.onScreen();
         const QString probe = *before.cbegin();
@@ -365,7 +372,7 @@ private slots:
         QString probe;
         double top = 0;
         if (scrolledUp) {
-            shown.list->setProperty("contentY", shown.contentY() - 500);
+            scrollTranscript(shown.list, -500);
             QTRY_VERIFY(!shown.onScreen().isEmpty());
             probe = *shown.onScreen().cbegin();
             top = shown.topOf(probe);
@@ -396,7 +403,7 @@ private slots:
         Shown shown(one, first.kov());
         QVERIFY(QTest::qWaitForWindowActive(&shown.window));
         QTRY_VERIFY(shown.onScreen().contains(u"m100"_s));
-        shown.list->setProperty("contentY", shown.list->property("originY"));
+        QMetaObject::invokeMethod(shown.list, "showStart");
         QTRY_VERIFY(shown.onScreen().contains(u"m51"_s));
 
         shown.screen.setConversation(&other);
@@ -435,8 +442,8 @@ private slots:
         grow();
         QTRY_VERIFY(shown.atEnd());
 
-        // Moved up by the user (the scroll bar): the reply grows, the rows shown stay where they are.
-        shown.list->setProperty("contentY", shown.contentY() - 200);
+        // Moved up by the user: the reply grows, the rows shown stay where they are.
+        scrollTranscript(shown.list, -200);
         QVERIFY(!shown.atEnd());
         QTRY_VERIFY(!shown.onScreen().isEmpty());
         const QString probe = *shown.onScreen().cbegin();
@@ -454,7 +461,7 @@ private slots:
         QTRY_VERIFY(shown.atEnd());
 
         // Up again, then the user's own message: the end.
-        shown.list->setProperty("contentY", shown.contentY() - 200);
+        scrollTranscript(shown.list, -200);
         QVERIFY(!shown.atEnd());
         const qint64 sent = ++sequence;
         model.sync()->apply(
@@ -477,8 +484,7 @@ private slots:
         const QRectF view = shown.list->mapRectToScene(QRectF(0, 0, shown.list->width(), shown.list->height()));
         QQuickItem *cut = nullptr;
         for (int step = 0; step < 400 && !cut; ++step) {
-            shown.list->setProperty("contentY", shown.contentY() - 1);
-            shown.window.grabWindow();
+            scrollTranscript(shown.list, -1);
             // A row's copy button, or any other that takes the keys.
             QList<QQuickItem *> items{shown.content()};
             while (!items.isEmpty() && !cut) {

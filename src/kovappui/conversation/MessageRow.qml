@@ -48,41 +48,51 @@ Item {
     Accessible.role: Accessible.Grouping
     Accessible.name: root.row.accessibilityText
 
-    // "Copy" anywhere on the row: the stored text, not what is drawn. Above the row's parts, so a right
-    // click opens this one menu; every other button passes through.
-    MouseArea {
-        id: menuArea
+    // "Copy" anywhere on the row: what is selected in its text, else the stored text, not what is drawn. A
+    // handler rather than an area over the row, which would hide the pointer's shape the texts and links under
+    // it ask for.
+    TapHandler {
+        id: menuTap
 
         // Made at the first right click: a transcript makes and drops rows as it scrolls and pages, and
         // most rows never show their menu.
         property Menu copyMenu: null
 
-        z: 1
-        anchors.fill: parent
         acceptedButtons: Qt.RightButton
-        onClicked: {
-            if (!menuArea.copyMenu)
-                menuArea.copyMenu = copyMenuMaker.createObject(menuArea) as Menu;
-            menuArea.copyMenu.popup();
+        onTapped: {
+            if (!menuTap.copyMenu)
+                menuTap.copyMenu = copyMenuMaker.createObject(root) as Menu;
+            menuTap.copyMenu.popup();
         }
+    }
 
-        Component {
-            id: copyMenuMaker
+    Component {
+        id: copyMenuMaker
 
-            Menu {
-                MenuItem {
-                    text: root.row.copyText
-                    // Neither is shown (nothing to check, no submenu); the style's images would load the
-                    // image readers.
-                    indicator: null
-                    arrow: null
-                    onTriggered: {
+        Menu {
+            MenuItem {
+                text: root.row.copyText
+                // Neither is shown (nothing to check, no submenu); the style's images would load the
+                // image readers.
+                indicator: null
+                arrow: null
+                onTriggered: {
+                    if (!root.copySelection())
                         root.row.copy();
-                        root.menuChoiceMade();
-                    }
+                    root.menuChoiceMade();
                 }
             }
         }
+    }
+
+    // Copies what is selected in the row's text, if anything is.
+    function copySelection(): bool {
+        for (let i = 0; i < blocks.count; ++i) {
+            const block = blocks.itemAt(i) as TextBlock;
+            if (block && block.copySelection())
+                return true;
+        }
+        return false;
     }
 
     StackColumn {
@@ -95,6 +105,8 @@ Item {
         // The row's own blocks in their order, each reading its roles; the cards under the row are drawn
         // by its owner.
         Repeater {
+            id: blocks
+
             model: root.row.rowBlocks
 
             delegate: DelegateChooser {

@@ -1,26 +1,15 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import QtQuick.Controls.Basic
 import Kovs.Theme
 import Kovs.Shell
 import Kovs.Conversation
 
 // A reply's prose: its inline Markdown drawn with safe links only, selectable across the whole reply, streaming
-// or finished, whatever its length (only the lines near what shows are laid out and drawn). "Copy" in the
-// context menu puts the stored source on the clipboard, not the drawn text.
+// or finished, whatever its length (only the lines near what shows are laid out and drawn). Its row's menu
+// copies what is selected in it.
 ReplyTextItem {
     id: root
-
-    // Made at the first right click: a transcript makes and drops replies as it scrolls and pages, and most
-    // never show their menu.
-    property Menu menu: null
-
-    function showMenu() {
-        if (!root.menu)
-            root.menu = menuMaker.createObject(root) as Menu;
-        root.menu.popup();
-    }
 
     Accessible.role: Accessible.StaticText
     // Named once the reply is whole: its row says that it is being written meanwhile.
@@ -31,24 +20,4 @@ ReplyTextItem {
     selectionColor: Qt.rgba(Theme.ember.r, Theme.ember.g, Theme.ember.b, 0.3)
     selectedTextColor: Theme.text
     onLinkActivated: link => ReplyText.openLink(link)
-
-    TapHandler {
-        acceptedButtons: Qt.RightButton
-        onTapped: root.showMenu()
-    }
-
-    Component {
-        id: menuMaker
-
-        Menu {
-            MenuItem {
-                text: ReplyText.copyLabel
-                // Neither is shown (nothing to check, no submenu); the style's images would load the image
-                // readers.
-                indicator: null
-                arrow: null
-                onTriggered: ReplyText.copy(root.source)
-            }
-        }
-    }
 }

@@ -90,6 +90,15 @@ ListView {
         if (root.Window.activeFocusItem)
             root.reveal(root.Window.activeFocusItem);
     }
+
+    // The caret of a reply's text the keys select in stays in view.
+    Connections {
+        target: root.Window.activeFocusItem as ReplyTextItem
+
+        function onCaretMoved() {
+            anchor.followCaret(root.Window.activeFocusItem as ReplyTextItem);
+        }
+    }
     model: TranscriptViewRows {
         id: rows
 
@@ -139,10 +148,25 @@ ListView {
         event.accepted = true;
     }
 
-    ScrollBar.vertical: ScrollBar {
+    // Beside the rows rather than attached to the list, which would move the list itself: it shows the place
+    // the anchor gives it, and a move of its handle goes through the anchor like every other.
+    ScrollBar {
         id: scrollBar
 
+        parent: root
+        anchors.top: parent.top
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        orientation: Qt.Vertical
         policy: ScrollBar.AsNeeded
+        size: anchor.barSize
+        position: anchor.barPosition
+        // The bar moves its handle itself too, to keep it on its track as its size changes: only a move of the
+        // user's, pressing it, moves the view.
+        onPositionChanged: {
+            if (scrollBar.pressed)
+                anchor.moveToBar(scrollBar.position);
+        }
     }
 
     // A notch moves the desktop's lines of text; a touchpad, by its pixels.
@@ -320,7 +344,6 @@ ListView {
 
         parent: root
         view: root
-        scrolling: scrollBar.pressed
     }
 
     TranscriptTabOrder {

@@ -22,7 +22,13 @@ std::optional<int> ReplyDocument::update(const ReplyParts &parts, int first)
 {
     const QString source = parts.source();
     const QList<qsizetype> starts = parts.starts();
+    const auto sourceEnd = [&](qsizetype part) { return part + 1 < starts.size() ? starts[part + 1] : source.size(); };
     first = std::clamp(first, 0, int(std::min(m_parts.size(), starts.size())));
+    // A part is read again where its source grew since: the parts say a part changed only when its drawn text
+    // did, and a part followed by another is drawn without the line break that ends it, which can come in the
+    // delta after the part was read.
+    while (first > 0 && m_parts[first - 1].sourceEnd != sourceEnd(first - 1))
+        --first;
 
     // What was read from the first part on, to tell where the reading changed.
     const int from = first < m_parts.size() ? m_parts[first].text : length();
@@ -38,12 +44,12 @@ std::optional<int> ReplyDocument::update(const ReplyParts &parts, int first)
         // The last span may have taken in the start of the part as it was.
         if (!m_spans.isEmpty() && m_spans.last().start + m_spans.last().length > start.text)
             m_spans.last().length = start.text - m_spans.last().start;
-        m_flow = start.flow;
+        m_previous = start.previous;
         m_parts.resize(first);
     }
     for (qsizetype part = first; part < starts.size(); ++part) {
-        const qsizetype end = part + 1 < starts.size() ? starts[part + 1] : source.size();
-        m_parts.append({length(), int(m_spans.size()), m_flow});
+        const qsizetype end = sourceEnd(part);
+        m_parts.append({length(), int(m_spans.size()), m_previous, end});
         append(source.sliced(starts[part], end - starts[part]), parts.fence(int(part)));
     }
 
@@ -84,17 +90,15 @@ void ReplyDocument::setSource(const QString &source)
     m_text.clear();
     m_spans.clear();
     m_parts.clear();
-    m_flow = {};
-    m_parts.append({0, 0, m_flow});
+    m_previous = QChar();
+    m_parts.append({0, 0, m_previous, source.size()});
     append(source, QString());
 }
 
 void ReplyDocument::append(const QString &markdown, const QString &fence)
 {
-    // As rich text would show it: a break (a CR LF is one) ends a line, a tab is four blanks, and a blank at a
-    // line's start or after another blank is kept rather than run together with the next.
+    // A break (a CR LF is one) ends a line; every other character is the source's.
     const QChar separator(QChar::LineSeparator);
-    const QChar kept(QChar::Nbsp);
     for (const StyledRun &run : Markdown::attributed(markdown, fence).runs) {
         Span span;
         span.start = length();
@@ -105,24 +109,14 @@ void ReplyDocument::append(const QString &markdown, const QString &fence)
         if (Markdown::isOpenableAddress(run.link))
             span.link = run.link.trimmed();
         for (const QChar c : run.text) {
-            if (c == u'\n' && m_flow.previous == u'\r') {
+            if (c == u'\n' && m_previous == u'\r') {
                 // The second half of a CR LF: its break is written.
             } else if (c == u'\n' || c == u'\r') {
                 m_text += separator;
-                m_flow.lineStart = true;
-                m_flow.afterBlank = false;
-            } else if (c == u'\t') {
-                m_text += QString(4, kept);
-                m_flow.afterBlank = true;
-            } else if (c == u' ') {
-                m_text += m_flow.lineStart || m_flow.afterBlank ? kept : c;
-                m_flow.afterBlank = true;
             } else {
                 m_text += c;
-                m_flow.lineStart = false;
-                m_flow.afterBlank = false;
             }
-            m_flow.previous = c;
+            m_previous = c;
         }
         span.length = length() - span.start;
         if (span.length == 0)
@@ -195,12 +189,7 @@ QString ReplyDocument::copied(int from, int to) const
     from = std::clamp(from, 0, length());
     to = std::clamp(to, from, length());
     QString text = m_text.sliced(from, to - from);
-    for (QChar &c : text) {
-        if (c == QChar::LineSeparator)
-            c = u'\n';
-        else if (c == QChar::Nbsp)
-            c = u' ';
-    }
+    text.replace(QChar(QChar::LineSeparator), u'\n');
     return text;
 }
 

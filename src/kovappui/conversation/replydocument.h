@@ -1,8 +1,8 @@
 #pragma once
 
 // A reply's text as it is drawn: its inline Markdown read into one string of the characters shown and the
-// styles over them. A line break is a line separator (U+2028), a tab four no-break spaces, and a blank at a
-// line's start or after another blank a no-break space, so that blanks the writer typed stay as they are.
+// styles over them. A line break (a CR LF is one) is a line separator (U+2028); every other character stays the
+// source's own, tabs and no-break spaces too, so that a copy gives back what the writer typed.
 //
 // The reply is read a part at a time, as `ReplyParts` cuts it: each part reads on its own as it does in the
 // whole, so a streamed delta reads again only the part it extends, and says from which character on the text
@@ -51,23 +51,18 @@ public:
     QList<QTextLayout::FormatRange> formats(int from, int to, const QColor &linkColor) const;
     // The address of the link drawn at `position`, or empty.
     QString linkAt(int position) const;
-    // The characters from `from` to `to` as a copy gives them: line breaks as such, kept blanks as spaces.
+    // The characters from `from` to `to` as a copy gives them: the source's, with its line breaks.
     QString copied(int from, int to) const;
 
 private:
-    // What the blanks and breaks read so far leave open for the next character.
-    struct Flow
-    {
-        bool lineStart = true;
-        bool afterBlank = false;
-        QChar previous;
-    };
-    // Where a part read so far starts: in the text, among the spans, and the flow there.
+    // Where a part read so far starts: in the text, among the spans; the character read before it (the CR of a
+    // CR LF cut in two); and where the source read for it ended.
     struct PartStart
     {
         int text = 0;
         int span = 0;
-        Flow flow;
+        QChar previous;
+        qsizetype sourceEnd = 0;
     };
 
     // Appends a part read on its own.
@@ -78,7 +73,7 @@ private:
     QString m_text;
     QList<Span> m_spans;
     QList<PartStart> m_parts;
-    Flow m_flow;
+    QChar m_previous;
 };
 
 } // namespace kov

@@ -127,11 +127,12 @@ void ReplyLines::watch()
     connect(&m_watcher, &QFutureWatcherBase::finished, this, &ReplyLines::take);
 }
 
-QTextOption ReplyLines::textOption()
+QTextOption ReplyLines::textOption(const QFont &font)
 {
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     option.setUseDesignMetrics(true);
+    option.setTabStopDistance(4 * QFontMetricsF(font).horizontalAdvance(u' '));
     return option;
 }
 
@@ -520,7 +521,7 @@ QList<ReplyLines::Line> ReplyLines::layOutFrom(const QString &text, const QList<
         const bool atBreak =
             sliceEnd > position && text[sliceEnd - 1] == QChar::LineSeparator && (!last || end < text.size());
         QTextLayout layout(text.sliced(position, sliceEnd - position), font);
-        layout.setTextOption(textOption());
+        layout.setTextOption(textOption(font));
         layout.setFormats(ReplyDocument::formats(spans, position, sliceEnd, QColor()));
         layout.beginLayout();
         QList<Line> got;
@@ -567,7 +568,7 @@ std::unique_ptr<QTextLayout> ReplyLines::layOut(int first, int last, const QColo
     const int end = bottom.start + bottom.length;
     auto layout = std::make_unique<QTextLayout>(m_document->text().sliced(top.start, end - top.start),
                                                 fontFrom(m_font.toString()));
-    layout->setTextOption(textOption());
+    layout->setTextOption(textOption(layout->font()));
     layout->setFormats(m_document->formats(top.start, end, linkColor));
     layout->beginLayout();
     for (int i = first; i <= last; ++i) {

@@ -90,8 +90,8 @@ public:
     // Lines `first` to `last`, laid out to be drawn and looked at: at the places the table gives, each holding
     // its characters, links drawn in `linkColor`.
     std::unique_ptr<QTextLayout> layOut(int first, int last, const QColor &linkColor) const;
-    // The text option every line is laid out with.
-    static QTextOption textOption();
+    // The text option every line is laid out with in `font`: a tab stop every four blanks.
+    static QTextOption textOption(const QFont &font);
 
 Q_SIGNALS:
     // The lines from `firstLine` on came, went or moved; or (`firstLine` the count) the height counted for what

@@ -1,13 +1,15 @@
 #include "replytextitem.h"
 
 #include "conversation/messagerowpresentation.h"
+#include "conversation/replycaret.h"
 #include "conversation/replyparts.h"
+#include "conversation/replyreading.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QQuickWindow>
-#include <QTextBoundaryFinder>
+#include <QStyleHints>
 #include <QTextLayout>
 #include <QtQuick/private/qquicktextnode_p.h>
 
@@ -28,69 +30,132 @@ constexpr qreal keepMargin = 2.0;
 
 ReplyTextItem::ReplyTextItem(QQuickItem *parent)
     : QQuickItem(parent)
-    , m_parts(new ReplyParts(this))
 {
     setFlag(ItemHasContents);
+    setActiveFocusOnTab(true);
     setAcceptedMouseButtons(Qt::LeftButton);
     setAcceptHoverEvents(true);
     setCursor(Qt::IBeamCursor);
-    m_lines.setDocument(&m_document);
-    connect(&m_lines, &ReplyLines::linesChanged, this, &ReplyTextItem::linesLaidOut);
-    const auto partChanged = [this](int first) { m_firstChangedPart = std::min(m_firstChangedPart, first); };
-    connect(m_parts, &QAbstractItemModel::rowsInserted, this,
-            [partChanged](const QModelIndex &, int first, int) { partChanged(first); });
-    connect(m_parts, &QAbstractItemModel::rowsRemoved, this,
-            [partChanged](const QModelIndex &, int first, int) { partChanged(first); });
-    connect(m_parts, &QAbstractItemModel::dataChanged, this,
-            [partChanged](const QModelIndex &from, const QModelIndex &) { partChanged(from.row()); });
-    connect(m_parts, &QAbstractItemModel::modelReset, this, [partChanged] { partChanged(0); });
-    connect(m_parts, &ReplyParts::sourceChanged, this, &ReplyTextItem::partsChanged);
-    connect(m_parts, &ReplyParts::streamingChanged, this, &ReplyTextItem::streamingChanged);
-    connect(m_parts, &ReplyParts::rowChanged, this, &ReplyTextItem::rowChanged);
-    partsChanged();
+    read(ReplyReading::own());
 }
 
 ReplyTextItem::~ReplyTextItem()
 {
     unwatchPlace();
+    disconnect(m_linesConnection);
+    for (const QMetaObject::Connection &connection : std::as_const(m_readingConnections))
+        disconnect(connection);
+    if (m_reading)
+        m_reading->unfollow(m_row);
+    // The lines point at the reading's document: they go first.
+    m_lines.reset();
+    ReplyReading::release(m_reading);
+}
+
+const ReplyDocument &ReplyTextItem::document() const
+{
+    return m_reading->document();
+}
+
+ReplyParts *ReplyTextItem::parts() const
+{
+    return m_reading->parts();
 }
 
 QString ReplyTextItem::source() const
 {
-    return m_parts->source();
+    return parts()->source();
 }
 
 void ReplyTextItem::setSource(const QString &source)
 {
-    m_parts->setSource(source);
+    // A text set here is the item's own, never a row's shared reading.
+    if (m_row)
+        setRow(nullptr);
+    parts()->setSource(source);
 }
 
 bool ReplyTextItem::streaming() const
 {
-    return m_parts->streaming();
+    return parts()->streaming();
 }
 
 void ReplyTextItem::setStreaming(bool streaming)
 {
-    m_parts->setStreaming(streaming);
+    parts()->setStreaming(streaming);
 }
 
 MessageRowPresentation *ReplyTextItem::row() const
 {
-    return m_parts->row();
+    return m_row;
 }
 
 void ReplyTextItem::setRow(MessageRowPresentation *row)
 {
-    m_parts->setRow(row);
+    if (row == m_row)
+        return;
+    disconnect(m_rowConnection);
+    m_reading->unfollow(m_row);
+    m_row = row;
+    const auto readRow = [this] {
+        MessageRowPresentation *row = m_row;
+        if (row && row->conversation() && !row->messageId().isEmpty())
+            read(ReplyReading::of(row->conversation(), row->messageId()));
+        else
+            read(ReplyReading::own());
+        m_reading->follow(row);
+    };
+    if (row)
+        m_rowConnection = connect(row, &MessageRowPresentation::sourceChanged, this, [this, readRow] {
+            m_reading->unfollow(m_row);
+            readRow();
+        });
+    readRow();
+    Q_EMIT rowChanged();
+}
+
+void ReplyTextItem::read(std::shared_ptr<ReplyReading> reading)
+{
+    if (reading == m_reading)
+        return;
+    for (const QMetaObject::Connection &connection : std::as_const(m_readingConnections))
+        disconnect(connection);
+    m_readingConnections.clear();
+    const bool streamed = m_reading && m_reading->parts()->streaming();
+    disconnect(m_linesConnection);
+    m_lines.reset();
+    ReplyReading::release(m_reading);
+    m_reading = std::move(reading);
+    m_readingConnections << connect(m_reading.get(), &ReplyReading::changed, this, &ReplyTextItem::textChanged)
+                         << connect(m_reading.get(), &ReplyReading::sourceChanged, this, &ReplyTextItem::sourceChanged)
+                         << connect(m_reading->parts(), &ReplyParts::streamingChanged, this,
+                                    &ReplyTextItem::streamingChanged);
+    m_anchor = m_cursor = 0;
+    m_caretX.reset();
+    takeLines();
+    Q_EMIT sourceChanged();
+    Q_EMIT selectionChanged();
+    if (streamed != m_reading->parts()->streaming())
+        Q_EMIT streamingChanged();
+}
+
+void ReplyTextItem::takeLines()
+{
+    std::shared_ptr<ReplyLines> lines = m_reading->lines(width(), m_font);
+    if (lines == m_lines)
+        return;
+    disconnect(m_linesConnection);
+    m_lines = std::move(lines);
+    m_linesConnection = connect(m_lines.get(), &ReplyLines::linesChanged, this, &ReplyTextItem::linesLaidOut);
+    linesLaidOut(0);
 }
 
 void ReplyTextItem::setFont(const QFont &font)
 {
-    if (font == m_lines.font() && font.toString() == m_lines.font().toString())
+    if (font == m_font && font.toString() == m_font.toString())
         return;
-    m_chunks.clear();
-    m_lines.setFont(font);
+    m_font = font;
+    takeLines();
     Q_EMIT fontChanged();
 }
 
@@ -136,35 +201,28 @@ void ReplyTextItem::restyle()
     Q_EMIT colorsChanged();
 }
 
-void ReplyTextItem::partsChanged()
+void ReplyTextItem::textChanged(int)
 {
-    const std::optional<int> changed = m_document.update(*m_parts, std::exchange(m_firstChangedPart, INT_MAX));
-    if (changed) {
-        // A selection keeps what it held before the change.
-        const int length = m_document.length();
+    // A selection keeps what it held before the change.
+    const int length = document().length();
+    if (m_anchor > length || m_cursor > length) {
         m_anchor = std::min(m_anchor, length);
         m_cursor = std::min(m_cursor, length);
-        m_lines.changed(*changed);
+        Q_EMIT selectionChanged();
     }
-    Q_EMIT sourceChanged();
 }
 
 void ReplyTextItem::linesLaidOut(int firstLine)
 {
     // The chunks that hold a line laid out again are made again when they are next drawn.
-    const int firstChunk = firstLine < m_lines.count() ? m_lines.chunkOf(firstLine) : m_lines.chunkOf(m_lines.count());
+    const int firstChunk =
+        firstLine < m_lines->count() ? m_lines->chunkOf(firstLine) : m_lines->chunkOf(m_lines->count());
     m_chunks.erase(m_chunks.lower_bound(firstChunk), m_chunks.end());
     m_redrawFrom = std::min(m_redrawFrom, firstChunk);
-    setImplicitHeight(m_lines.height());
+    setImplicitHeight(m_lines->height());
     polish();
     update();
     Q_EMIT linesChanged();
-}
-
-void ReplyTextItem::componentComplete()
-{
-    QQuickItem::componentComplete();
-    m_lines.setWidth(width());
 }
 
 void ReplyTextItem::itemChange(ItemChange change, const ItemChangeData &data)
@@ -184,7 +242,7 @@ void ReplyTextItem::geometryChange(const QRectF &newGeometry, const QRectF &oldG
     QQuickItem::geometryChange(newGeometry, oldGeometry);
     if (newGeometry.width() != oldGeometry.width()) {
         m_chunks.clear();
-        m_lines.setWidth(newGeometry.width());
+        takeLines();
     }
     polish();
 }
@@ -223,21 +281,21 @@ QTextLayout *ReplyTextItem::chunk(int index) const
 {
     auto found = m_chunks.find(index);
     if (found == m_chunks.end()) {
-        const auto [first, last] = m_lines.chunkSpan(index);
-        found = m_chunks.emplace(index, m_lines.layOut(first, last, m_linkColor)).first;
+        const auto [first, last] = m_lines->chunkSpan(index);
+        found = m_chunks.emplace(index, m_lines->layOut(first, last, m_linkColor)).first;
     }
     return found->second.get();
 }
 
 QTextLine ReplyTextItem::textLine(int index, int *chunkStart) const
 {
-    if (index < 0 || index >= m_lines.count())
+    if (index < 0 || index >= m_lines->count())
         return {};
-    const int chunkIndex = m_lines.chunkOf(index);
+    const int chunkIndex = m_lines->chunkOf(index);
     QTextLayout *layout = chunk(chunkIndex);
-    const int first = m_lines.chunkSpan(chunkIndex).first;
+    const int first = m_lines->chunkSpan(chunkIndex).first;
     if (chunkStart)
-        *chunkStart = m_lines.line(first).start;
+        *chunkStart = m_lines->line(first).start;
     return layout ? layout->lineAt(index - first) : QTextLine();
 }
 
@@ -251,13 +309,13 @@ void ReplyTextItem::layOutNow()
     int firstDrawn = 0;
     int lastDrawn = -1;
     const std::optional<QRectF> shown = shownArea();
-    if (shown && m_lines.count() > 0 && width() > 0) {
+    if (shown && m_lines->count() > 0 && width() > 0) {
         const qreal span = shown->height();
         const qreal top = shown->top() - sceneMargin * span;
         const qreal bottom = shown->bottom() + sceneMargin * span;
         if (bottom >= 0 && top <= height()) {
-            firstDrawn = m_lines.chunkOf(std::max(0, m_lines.lineAt(top)));
-            lastDrawn = m_lines.chunkOf(std::max(0, m_lines.lineAt(bottom)));
+            firstDrawn = m_lines->chunkOf(std::max(0, m_lines->lineAt(top)));
+            lastDrawn = m_lines->chunkOf(std::max(0, m_lines->lineAt(bottom)));
             for (int i = firstDrawn; i <= lastDrawn; ++i)
                 chunk(i);
         }
@@ -265,9 +323,9 @@ void ReplyTextItem::layOutNow()
         const qreal keepTop = shown->top() - keepMargin * span;
         const qreal keepBottom = shown->bottom() + keepMargin * span;
         for (auto it = m_chunks.begin(); it != m_chunks.end();) {
-            const auto [first, last] = m_lines.chunkSpan(it->first);
-            const bool far = last < first || m_lines.line(first).y > keepBottom ||
-                             m_lines.line(last).y + m_lines.line(last).height < keepTop;
+            const auto [first, last] = m_lines->chunkSpan(it->first);
+            const bool far = last < first || m_lines->line(first).y > keepBottom ||
+                             m_lines->line(last).y + m_lines->line(last).height < keepTop;
             if (far && (it->first < firstDrawn || it->first > lastDrawn))
                 it = m_chunks.erase(it);
             else
@@ -329,7 +387,7 @@ QSGNode *ReplyTextItem::updatePaintNode(QSGNode *node, UpdatePaintNodeData *)
         if (found == m_chunks.end() || !found->second || m_nodes.contains(i))
             continue;
         QTextLayout *layout = found->second.get();
-        const ReplyLines::Line top = m_lines.line(m_lines.chunkSpan(i).first);
+        const ReplyLines::Line top = m_lines->line(m_lines->chunkSpan(i).first);
         const int length = int(layout->text().size());
         // The layout's selection runs to its last character selected.
         const int start = std::clamp(from - top.start, 0, length);
@@ -354,10 +412,10 @@ void ReplyTextItem::releaseResources()
 
 int ReplyTextItem::positionAt(qreal x, qreal y) const
 {
-    if (m_lines.count() == 0 || y < 0)
+    if (m_lines->count() == 0 || y < 0)
         return 0;
-    const int index = m_lines.lineAt(y);
-    const ReplyLines::Line held = m_lines.line(index);
+    const int index = m_lines->lineAt(y);
+    const ReplyLines::Line held = m_lines->line(index);
     // Past the lines, or where they are not laid out yet: the end of the last line above.
     if (y >= held.y + held.height)
         return held.start + held.length;
@@ -368,17 +426,17 @@ int ReplyTextItem::positionAt(qreal x, qreal y) const
     int position = top + line.xToCursor(x);
     // A line that ends with a break ends before it: past the line's end is its last character.
     if (held.length > 0 && position >= held.start + held.length &&
-        m_document.text().at(held.start + held.length - 1) == QChar::LineSeparator)
+        document().text().at(held.start + held.length - 1) == QChar::LineSeparator)
         position = held.start + held.length - 1;
     return position;
 }
 
 QRectF ReplyTextItem::positionToRectangle(int position) const
 {
-    const int index = m_lines.lineOf(position);
-    if (index < 0 || !m_lines.isLaidOut(position))
-        return QRectF(0, m_lines.yOf(position), 0, 0);
-    const ReplyLines::Line held = m_lines.line(index);
+    const int index = m_lines->lineOf(position);
+    if (index < 0 || !m_lines->isLaidOut(position))
+        return QRectF(0, m_lines->yOf(position), 0, 0);
+    const ReplyLines::Line held = m_lines->line(index);
     qreal x = 0;
     qreal next = 0;
     int top = 0;
@@ -391,31 +449,43 @@ QRectF ReplyTextItem::positionToRectangle(int position) const
 
 QString ReplyTextItem::lineTextAt(qreal y) const
 {
-    const int index = m_lines.lineAt(y);
+    const int index = m_lines->lineAt(y);
     if (index < 0 || y < 0)
         return {};
-    const ReplyLines::Line line = m_lines.line(index);
+    const ReplyLines::Line line = m_lines->line(index);
     if (y >= line.y + line.height)
         return {};
-    return m_document.copied(line.start, line.start + line.length).trimmed();
+    return document().copied(line.start, line.start + line.length).trimmed();
 }
 
 int ReplyTextItem::lineStartAt(qreal y) const
 {
-    if (m_lines.count() == 0)
+    if (m_lines->count() == 0)
         return 0;
-    const int index = std::max(0, m_lines.lineAt(y));
-    const ReplyLines::Line held = m_lines.line(index);
-    if (y >= held.y + held.height && !m_lines.isComplete()) {
+    const int index = std::max(0, m_lines->lineAt(y));
+    const ReplyLines::Line held = m_lines->line(index);
+    if (y >= held.y + held.height && !m_lines->isComplete()) {
         // Among what is not laid out yet, at an even share of it.
-        const qreal gapTop = m_lines.laidHeight();
-        const qreal gapHeight = std::max<qreal>(0, m_lines.tailTop() - gapTop);
-        const int laid = m_lines.laidOut();
-        const int gapEnd = index + 1 < m_lines.count() ? m_lines.line(index + 1).start : m_document.length();
+        const qreal gapTop = m_lines->laidHeight();
+        const qreal gapHeight = std::max<qreal>(0, m_lines->tailTop() - gapTop);
+        const int laid = m_lines->laidOut();
+        const int gapEnd = index + 1 < m_lines->count() ? m_lines->line(index + 1).start : document().length();
         const qreal share = gapHeight > 0 ? (y - gapTop) / gapHeight : 0;
         return laid + int(std::clamp<qreal>(share, 0, 1) * (gapEnd - laid));
     }
     return held.start;
+}
+
+QString ReplyTextItem::linkAt(QPointF point) const
+{
+    const int index = m_lines->lineAt(point.y());
+    if (index < 0 || point.y() < 0 || point.y() >= m_lines->line(index).y + m_lines->line(index).height)
+        return {};
+    int top = 0;
+    const QTextLine line = textLine(index, &top);
+    if (!line.isValid() || point.x() < line.x() || point.x() >= line.x() + line.naturalTextWidth())
+        return {};
+    return document().linkAt(top + line.xToCursor(point.x(), QTextLine::CursorOnCharacter));
 }
 
 // ---- Selection
@@ -437,12 +507,12 @@ int ReplyTextItem::selectionEnd() const
 
 QString ReplyTextItem::selectedText() const
 {
-    return m_document.copied(selectionStart(), selectionEnd());
+    return document().copied(selectionStart(), selectionEnd());
 }
 
 void ReplyTextItem::setSelection(int anchor, int cursor)
 {
-    const int length = m_document.length();
+    const int length = document().length();
     anchor = std::clamp(anchor, 0, length);
     cursor = std::clamp(cursor, 0, length);
     if (anchor == m_anchor && cursor == m_cursor)
@@ -452,19 +522,27 @@ void ReplyTextItem::setSelection(int anchor, int cursor)
     const int wasTo = selectionEnd();
     m_anchor = anchor;
     m_cursor = cursor;
-    if (!had && !hasSelection())
-        return;
-    // The chunks the selection leaves or comes to are drawn again.
-    for (const auto &[from, to] : {std::pair(wasFrom, wasTo), std::pair(selectionStart(), selectionEnd())}) {
-        if (from >= to)
-            continue;
-        const int first = m_lines.chunkOf(std::max(0, m_lines.lineOf(from)));
-        const int last = m_lines.chunkOf(std::max(0, m_lines.lineOf(std::max(from, to - 1))));
-        for (int i = first; i <= last; ++i)
-            m_redraw.insert(i);
+    if (had || hasSelection()) {
+        // The chunks the selection leaves or comes to are drawn again.
+        for (const auto &[from, to] : {std::pair(wasFrom, wasTo), std::pair(selectionStart(), selectionEnd())}) {
+            if (from >= to)
+                continue;
+            const int first = m_lines->chunkOf(std::max(0, m_lines->lineOf(from)));
+            const int last = m_lines->chunkOf(std::max(0, m_lines->lineOf(std::max(from, to - 1))));
+            for (int i = first; i <= last; ++i)
+                m_redraw.insert(i);
+        }
+        update();
     }
-    update();
     Q_EMIT selectionChanged();
+}
+
+void ReplyTextItem::offerSelection() const
+{
+    // X11's own copy: what the user selects is what a middle click pastes elsewhere.
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    if (hasSelection() && clipboard && clipboard->supportsSelection())
+        clipboard->setText(selectedText(), QClipboard::Selection);
 }
 
 void ReplyTextItem::select(int from, int to)
@@ -474,7 +552,7 @@ void ReplyTextItem::select(int from, int to)
 
 void ReplyTextItem::selectAll()
 {
-    setSelection(0, m_document.length());
+    setSelection(0, document().length());
 }
 
 void ReplyTextItem::clearSelection()
@@ -490,12 +568,35 @@ void ReplyTextItem::copy() const
 
 // ---- Keys and the pointer
 
+namespace {
+
+// The step a key that selects takes the caret, if it is one.
+std::optional<ReplyCaret::Step> selectingStep(const QKeyEvent *key)
+{
+    using Step = ReplyCaret::Step;
+    static const std::pair<QKeySequence::StandardKey, Step> steps[] = {
+        {QKeySequence::SelectPreviousChar, Step::back},         {QKeySequence::SelectNextChar, Step::forward},
+        {QKeySequence::SelectPreviousWord, Step::wordBack},     {QKeySequence::SelectNextWord, Step::wordForward},
+        {QKeySequence::SelectPreviousLine, Step::lineUp},       {QKeySequence::SelectNextLine, Step::lineDown},
+        {QKeySequence::SelectStartOfLine, Step::lineStart},     {QKeySequence::SelectEndOfLine, Step::lineEnd},
+        {QKeySequence::SelectStartOfDocument, Step::textStart}, {QKeySequence::SelectEndOfDocument, Step::textEnd},
+    };
+    for (const auto &[sequence, step] : steps)
+        if (key->matches(sequence))
+            return step;
+    return std::nullopt;
+}
+
+} // namespace
+
 bool ReplyTextItem::event(QEvent *event)
 {
     if (event->type() == QEvent::ShortcutOverride) {
-        // Only what the text does itself is kept from the window's shortcuts.
+        // Only what the text does itself is kept from the window's shortcuts; Escape only while it lets go of a
+        // selection (else it is the window's: it closes the panels).
         auto *key = static_cast<QKeyEvent *>(event);
-        if (key->matches(QKeySequence::SelectAll) || (key->matches(QKeySequence::Copy) && hasSelection())) {
+        if (key->matches(QKeySequence::SelectAll) || (key->matches(QKeySequence::Copy) && hasSelection()) ||
+            selectingStep(key) || (key->key() == Qt::Key_Escape && hasSelection())) {
             event->accept();
             return true;
         }
@@ -507,30 +608,34 @@ bool ReplyTextItem::event(QEvent *event)
 
 void ReplyTextItem::keyPressEvent(QKeyEvent *event)
 {
-    if (event->matches(QKeySequence::SelectAll))
+    if (event->matches(QKeySequence::SelectAll)) {
         selectAll();
-    else if (event->matches(QKeySequence::Copy) && hasSelection())
+        offerSelection();
+    } else if (event->matches(QKeySequence::Copy) && hasSelection()) {
         copy();
-    else
+    } else if (const std::optional<ReplyCaret::Step> step = selectingStep(event)) {
+        setSelection(m_anchor, ReplyCaret::stepped(*this, m_cursor, *step, m_caretX));
+        offerSelection();
+        Q_EMIT caretMoved();
+    } else if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        // The selection first, then the keys: they go back to what holds the text (the transcript).
+        if (hasSelection())
+            clearSelection();
+        else
+            setFocus(false, Qt::OtherFocusReason);
+    } else {
         event->ignore();
+    }
 }
 
 void ReplyTextItem::focusOutEvent(QFocusEvent *event)
 {
     QQuickItem::focusOutEvent(event);
-    clearSelection();
-}
-
-QString ReplyTextItem::linkAt(QPointF point) const
-{
-    const int index = m_lines.lineAt(point.y());
-    if (index < 0 || point.y() < 0 || point.y() >= m_lines.line(index).y + m_lines.line(index).height)
-        return {};
-    int top = 0;
-    const QTextLine line = textLine(index, &top);
-    if (!line.isValid() || point.x() < line.x() || point.x() >= line.x() + line.naturalTextWidth())
-        return {};
-    return m_document.linkAt(top + line.xToCursor(point.x(), QTextLine::CursorOnCharacter));
+    // A click after the keys went elsewhere and came back is a click of its own.
+    m_doubleClicked.invalidate();
+    // As a text edit's: a menu opened on it, or another window, leaves the selection as it is.
+    if (event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason)
+        clearSelection();
 }
 
 void ReplyTextItem::mousePressEvent(QMouseEvent *event)
@@ -544,6 +649,20 @@ void ReplyTextItem::mousePressEvent(QMouseEvent *event)
     const int position = positionAt(point.x(), point.y());
     m_pressed = true;
     m_dragged = false;
+    m_pressedLink.clear();
+    m_caretX.reset();
+    const QStyleHints *hints = QGuiApplication::styleHints();
+    if (m_doubleClicked.isValid() && !m_doubleClicked.hasExpired(hints->mouseDoubleClickInterval()) &&
+        (point - m_doubleClickedAt).manhattanLength() < hints->startDragDistance()) {
+        // A third click: the paragraph.
+        m_doubleClicked.invalidate();
+        const auto [from, to] = ReplyCaret::paragraphAt(document(), position);
+        setSelection(from, to);
+        offerSelection();
+        m_dragged = true;
+        event->accept();
+        return;
+    }
     m_pressedLink = linkAt(point);
     if (event->modifiers() & Qt::ShiftModifier)
         setSelection(m_anchor, position);
@@ -574,7 +693,9 @@ void ReplyTextItem::mouseReleaseEvent(QMouseEvent *event)
     }
     m_pressed = false;
     const QString link = std::exchange(m_pressedLink, QString());
-    if (!m_dragged && !link.isEmpty() && linkAt(event->position()) == link)
+    if (m_dragged)
+        offerSelection();
+    else if (!link.isEmpty() && linkAt(event->position()) == link)
         Q_EMIT linkActivated(link);
     event->accept();
 }
@@ -585,26 +706,14 @@ void ReplyTextItem::mouseDoubleClickEvent(QMouseEvent *event)
         event->ignore();
         return;
     }
-    // The word under the pointer, found within its line.
+    // The word under the pointer, however long.
     const QPointF point = event->position();
-    const int position = positionAt(point.x(), point.y());
-    const int index = m_lines.lineOf(position);
-    if (index < 0) {
-        event->accept();
-        return;
-    }
-    const ReplyLines::Line line = m_lines.line(index);
-    const QString text = m_document.text().sliced(line.start, line.length);
-    QTextBoundaryFinder words(QTextBoundaryFinder::Word, text);
-    words.setPosition(position - line.start);
-    const qsizetype at = position - line.start;
-    const qsizetype start = words.isAtBoundary() && (words.boundaryReasons() & QTextBoundaryFinder::StartOfItem)
-                                ? at
-                                : words.toPreviousBoundary();
-    words.setPosition(at);
-    const qsizetype end = words.toNextBoundary();
-    if (start >= 0 && end > start)
-        setSelection(line.start + int(start), line.start + int(end));
+    const auto [from, to] = ReplyCaret::wordAt(document(), positionAt(point.x(), point.y()));
+    if (to > from)
+        setSelection(from, to);
+    offerSelection();
+    m_doubleClicked.start();
+    m_doubleClickedAt = point;
     m_pressed = true;
     m_dragged = true;
     event->accept();

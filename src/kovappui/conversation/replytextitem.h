@@ -1,24 +1,29 @@
 #pragma once
 
 // A reply's prose on screen, streaming or finished, whatever its length: its inline Markdown drawn with safe
-// links only, selectable with the mouse across the whole reply, copied as drawn.
+// links only, selectable with the mouse and the keys across the whole reply, copied as the source's characters.
 //
 // The text is one document (`ReplyDocument`) broken into lines at the item's width (`ReplyLines`), every line
 // where it stands exactly; only the lines near the area of the window that shows the item are laid out to be
 // drawn, eight at a time, and put in the scene. So a reply of megabytes costs what a screen of it costs,
 // its height is what its lines take (counted at an average line only for what a worker has not laid out yet),
-// and a streamed delta lays out again only the line it extends.
+// and a streamed delta lays out again only the line it extends. Both are the reply's reading (`ReplyReading`),
+// which outlives the item: an item made again for the same reply finds them read and laid out.
 //
-// The item takes the keys on a press and keeps only those it acts on: copy and select-all. Every other key, and
-// every shortcut, goes on to what holds it (the transcript's moves, the window's shortcuts).
+// The keys reach the text as they reach a read-only text edit that selects by keys: the text is a Tab stop,
+// Shift with the arrows, Home and End selects, Escape lets go of the selection and then of the keys, and copy
+// and select-all act. Every other key, and every shortcut, goes on to what holds it (the transcript's moves,
+// the window's shortcuts). A selection made by the mouse or the keys is the X11 PRIMARY selection too.
 
 #include "conversation/replydocument.h"
 #include "conversation/replylines.h"
 
 #include <QColor>
+#include <QElapsedTimer>
 #include <QFont>
 #include <QList>
 #include <QMetaObject>
+#include <QPointF>
 #include <QPointer>
 #include <QQuickItem>
 #include <QString>
@@ -30,7 +35,6 @@
 #include <set>
 
 Q_MOC_INCLUDE("conversation/messagerowpresentation.h")
-Q_MOC_INCLUDE("conversation/replyparts.h")
 
 class QQuickTextNode;
 class QTextLayout;
@@ -40,6 +44,7 @@ namespace kov {
 
 class MessageRowPresentation;
 class ReplyParts;
+class ReplyReading;
 
 class ReplyTextItem : public QQuickItem
 {
@@ -59,6 +64,8 @@ class ReplyTextItem : public QQuickItem
     Q_PROPERTY(QColor selectedTextColor READ selectedTextColor WRITE setSelectedTextColor NOTIFY colorsChanged FINAL)
     Q_PROPERTY(bool hasSelection READ hasSelection NOTIFY selectionChanged FINAL)
     Q_PROPERTY(QString selectedText READ selectedText NOTIFY selectionChanged FINAL)
+    // Where the keys' caret stands: the moving end of the selection.
+    Q_PROPERTY(int cursorPosition READ cursorPosition NOTIFY selectionChanged FINAL)
 
 public:
     explicit ReplyTextItem(QQuickItem *parent = nullptr);
@@ -70,7 +77,7 @@ public:
     void setStreaming(bool streaming);
     MessageRowPresentation *row() const;
     void setRow(MessageRowPresentation *row);
-    QFont font() const { return m_lines.font(); }
+    QFont font() const { return m_font; }
     void setFont(const QFont &font);
     QColor color() const { return m_color; }
     void setColor(const QColor &color);
@@ -81,11 +88,13 @@ public:
     QColor selectedTextColor() const { return m_selectedTextColor; }
     void setSelectedTextColor(const QColor &color);
 
-    // The text as drawn (see ReplyDocument), its lines, and the parts it is read in.
-    const ReplyDocument &document() const { return m_document; }
-    const ReplyLines &lines() const { return m_lines; }
-    ReplyLines &lines() { return m_lines; }
-    ReplyParts *parts() const { return m_parts; }
+    // The text as drawn (see ReplyDocument), its lines at the item's width, the parts it is read in, and the
+    // reading that holds them.
+    const ReplyDocument &document() const;
+    const ReplyLines &lines() const { return *m_lines; }
+    ReplyLines &lines() { return *m_lines; }
+    ReplyParts *parts() const;
+    const ReplyReading *reading() const { return m_reading.get(); }
 
     // The character nearest a point of the item (past a line's end: the line's end).
     Q_INVOKABLE int positionAt(qreal x, qreal y) const;
@@ -94,7 +103,7 @@ public:
     // The text of the line at `y` of the item, as a copy gives it; empty where no line is laid out.
     Q_INVOKABLE QString lineTextAt(qreal y) const;
     // Where the line that holds `position` starts in the item, and the first character of the line at `y`.
-    qreal lineTop(int position) const { return m_lines.yOf(position); }
+    qreal lineTop(int position) const { return m_lines->yOf(position); }
     int lineStartAt(qreal y) const;
     // How many lines are laid out to be drawn now, and how many of them are in the scene.
     int preparedLines() const;
@@ -104,6 +113,7 @@ public:
     QString selectedText() const;
     int selectionStart() const;
     int selectionEnd() const;
+    int cursorPosition() const { return m_cursor; }
     Q_INVOKABLE void select(int from, int to);
     Q_INVOKABLE void selectAll();
     Q_INVOKABLE void clearSelection();
@@ -118,13 +128,14 @@ Q_SIGNALS:
     void fontChanged();
     void colorsChanged();
     void selectionChanged();
+    // The keys moved the caret: what holds the text keeps it in view.
+    void caretMoved();
     // A link was clicked: its address, one a link may open.
     void linkActivated(const QString &link);
     // Lines were laid out, or moved: what stands at a given place of the item may have changed.
     void linesChanged();
 
 protected:
-    void componentComplete() override;
     void itemChange(ItemChange change, const ItemChangeData &data) override;
     void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
     void updatePolish() override;
@@ -140,7 +151,10 @@ protected:
     void hoverMoveEvent(QHoverEvent *event) override;
 
 private:
-    void partsChanged();
+    // Takes `reading` (the shared one of a row's reply, or one of its own) and its lines at the item's width.
+    void read(std::shared_ptr<ReplyReading> reading);
+    void takeLines();
+    void textChanged(int position);
     void linesLaidOut(int firstLine);
     void restyle();
     // The area of the window that shows the item, in the item's coordinates, or nothing out of a window.
@@ -154,12 +168,16 @@ private:
     // The link under a point of the item, or empty.
     QString linkAt(QPointF point) const;
     void setSelection(int anchor, int cursor);
+    // The user made the selection what it is: it is the PRIMARY selection too.
+    void offerSelection() const;
 
-    ReplyParts *m_parts = nullptr;
-    ReplyDocument m_document;
-    ReplyLines m_lines;
-    // The first part that changed since the document last read the parts.
-    int m_firstChangedPart = 0;
+    std::shared_ptr<ReplyReading> m_reading;
+    std::shared_ptr<ReplyLines> m_lines;
+    QList<QMetaObject::Connection> m_readingConnections;
+    QMetaObject::Connection m_linesConnection;
+    QPointer<MessageRowPresentation> m_row;
+    QMetaObject::Connection m_rowConnection;
+    QFont m_font;
     QColor m_color;
     QColor m_linkColor;
     QColor m_selectionColor;
@@ -176,9 +194,14 @@ private:
     // The selection: where it started and where it ends now; none while they meet.
     int m_anchor = 0;
     int m_cursor = 0;
+    // Where the caret goes up and down, kept across lines shorter than it.
+    std::optional<qreal> m_caretX;
     bool m_pressed = false;
     bool m_dragged = false;
     QString m_pressedLink;
+    // A press this soon after a double click, and this near it, is a triple click.
+    QElapsedTimer m_doubleClicked;
+    QPointF m_doubleClickedAt;
     // What moves the item in its window: the y of each item from it up to the clipping item, and that item's
     // height.
     QList<QMetaObject::Connection> m_place;

@@ -60,7 +60,6 @@ void TranscriptAnchor::setView(QQuickListView *view)
         // A taller or shorter view (the window, the composer under it growing a line) keeps the place held at
         // the edge it is held at.
         m_viewConnections << connect(view, &QQuickItem::heightChanged, this, &TranscriptAnchor::layoutMoved);
-        m_lastContentY = contentY();
     }
     if (m_content)
         m_viewConnections << connect(m_content, &QQuickItem::childrenChanged, this, &TranscriptAnchor::watchRows);
@@ -130,76 +129,27 @@ void TranscriptAnchor::layoutMoved()
         polish();
 }
 
-void TranscriptAnchor::setScrolling(bool scrolling)
-{
-    if (scrolling == m_scrolling)
-        return;
-    m_scrolling = scrolling;
-    Q_EMIT scrollingChanged();
-}
-
 void TranscriptAnchor::viewMoved()
 {
-    const qreal now = contentY();
-    const qreal before = std::exchange(m_lastContentY, now);
-    const Extent extent = extentNow();
-    const Extent was = std::exchange(m_lastExtent, extent);
-    if (m_writing || m_applying || now == before)
-        return;
-    // Moved before the list's first layout: its rows have no places yet to hold one by.
-    if (extent.end <= extent.first && rowCount() > 0) {
-        m_captureDue = true;
+    // The user's moves all come through here; the list moves itself only as it lays out a change or keeps to its
+    // bounds, and is put back where the place held says.
+    if (!m_writing && !m_applying)
         polish();
-        return;
-    }
-    // The list moves itself as it lays out a change: it brings a view that its new extent leaves outside back
-    // towards it, at once or a step at a time; it keeps the view's bottom as far from the end as it was when the
-    // view's height or the end moves, being laid out from the bottom up; and it moves by a fraction of a pixel
-    // as it settles a change, then or a turn later. The place held says where the view goes instead. Before its
-    // first layout the list has no extent to tell by.
-    const qreal last = extent.first + std::max<qreal>(0, extent.end - extent.first - extent.height);
-    const bool backInside =
-        extent.end > extent.first && ((before < extent.first - 0.5 && now > before && now <= extent.first + 0.5) ||
-                                      (before > last + 0.5 && now < before && now >= last - 0.5));
-    const bool keptFromEnd = (extent.end != was.end || extent.height != was.height) &&
-                             std::abs((now + extent.height - extent.end) - (before + was.height - was.end)) < 0.5;
-    const bool nudged = std::abs(now - before) < 1;
-    if (!m_scrolling && (backInside || keptFromEnd || nudged)) {
-        polish();
-        return;
-    }
-    // Moved from outside (the scroll bar): the list has made and placed the rows it now shows before it says
-    // it moved.
-    holdWhatShows();
-    polish();
-}
-
-void TranscriptAnchor::holdWhatShows()
-{
-    // At the bottom edge; the end, followed.
-    const qreal y = contentY();
-    if (y >= bounds().second - 0.5)
-        setFollowsEnd(true);
-    else
-        hold(placeAt(y + m_view->height(), Edge::bottom));
 }
 
 void TranscriptAnchor::updatePolish()
 {
     if (!m_view || !m_content)
         return;
-    apply();
+    if (const std::optional<qreal> bar = std::exchange(m_barMove, std::nullopt))
+        followBar(*bar);
+    else
+        apply();
 }
 
 qreal TranscriptAnchor::contentY() const
 {
     return m_view->contentY();
-}
-
-TranscriptAnchor::Extent TranscriptAnchor::extentNow() const
-{
-    const qreal originY = m_view->originY();
-    return {originY, originY + m_view->contentHeight(), m_view->height()};
 }
 
 std::pair<qreal, qreal> TranscriptAnchor::bounds() const
@@ -220,7 +170,6 @@ void TranscriptAnchor::forceLayout()
     const bool writing = std::exchange(m_writing, true);
     m_view->forceLayout();
     m_writing = writing;
-    m_lastContentY = contentY();
 }
 
 void TranscriptAnchor::write(qreal y)
@@ -229,7 +178,6 @@ void TranscriptAnchor::write(qreal y)
     const bool writing = std::exchange(m_writing, true);
     m_view->setContentY(y);
     m_writing = writing;
-    m_lastContentY = contentY();
 }
 
 template <typename Call>
@@ -238,7 +186,6 @@ void TranscriptAnchor::position(Call call)
     const bool writing = std::exchange(m_writing, true);
     call(m_view.data());
     m_writing = writing;
-    m_lastContentY = contentY();
 }
 
 TranscriptRow *TranscriptAnchor::rowWithId(const QString &id) const
@@ -357,10 +304,6 @@ void TranscriptAnchor::apply(bool moving)
     if (!m_view || !m_content || !window())
         return;
     const bool applying = std::exchange(m_applying, true);
-    if (std::exchange(m_captureDue, false)) {
-        forceLayout();
-        holdWhatShows();
-    }
     for (int round = 0; round < rounds && rowCount() > 0; ++round) {
         forceLayout();
         const qreal height = m_view->height();
@@ -395,13 +338,7 @@ void TranscriptAnchor::apply(bool moving)
             setFollowsEnd(true);
         } else if (moving && !m_followsEnd && !m_holdsStart && *wanted <= first + 0.5) {
             // At or past the oldest row's top, once it is made: it stays at the top as the rows under it settle.
-            if (TranscriptRow *oldest = rowWithIndex(rowCount() - 1)) {
-                Place start;
-                start.rowId = oldest->messageId();
-                start.edge = Edge::top;
-                hold(start);
-                setHoldsStart(true);
-            }
+            holdStart();
         }
         const qreal to = std::clamp(*wanted, first, std::max(first, last));
         const bool there = std::abs(to - contentY()) < 0.5;
@@ -410,7 +347,119 @@ void TranscriptAnchor::apply(bool moving)
             break;
     }
     m_applying = applying;
-    m_lastExtent = extentNow();
+    showBar();
+}
+
+void TranscriptAnchor::holdStart()
+{
+    if (TranscriptRow *oldest = rowWithIndex(rowCount() - 1)) {
+        Place start;
+        start.rowId = oldest->messageId();
+        start.edge = Edge::top;
+        hold(start);
+        setHoldsStart(true);
+    }
+}
+
+TranscriptAnchor::BarRows TranscriptAnchor::barRows() const
+{
+    BarRows rows;
+    rows.count = rowCount();
+    // A row not made counts as tall as the middle one of those made that fit in the view, as the last such
+    // middle did when none fits now: one reply of megabytes shown alone says nothing of the rows around it.
+    QList<qreal> heights;
+    for (QQuickItem *item : m_content->childItems()) {
+        if (TranscriptRow *row = TranscriptRow::shown(item)) {
+            rows.made.insert(row->property("index").toInt(), row);
+            if (row->height() <= m_view->height())
+                heights.append(row->height());
+        }
+    }
+    if (!heights.isEmpty()) {
+        const auto middle = heights.begin() + (heights.size() - 1) / 2;
+        std::nth_element(heights.begin(), middle, heights.end());
+        m_typicalRow = *middle;
+    }
+    rows.typical = m_typicalRow > 0 ? m_typicalRow : m_view->height() / 4;
+    return rows;
+}
+
+qreal TranscriptAnchor::BarRows::height(int index) const
+{
+    const TranscriptRow *row = made.value(index);
+    return row ? row->height() : typical;
+}
+
+void TranscriptAnchor::showBar()
+{
+    qreal size = 1;
+    qreal position = 0;
+    if (m_view && m_content && rowCount() > 0) {
+        const BarRows rows = barRows();
+        qreal total = 0;
+        for (int i = 0; i < rows.count; ++i)
+            total += rows.height(i);
+        const qreal y = contentY();
+        if (TranscriptRow *top = rowAt(y, Edge::top); top && total > 0) {
+            const int index = top->property("index").toInt();
+            qreal above = y - top->y();
+            for (int i = index + 1; i < rows.count; ++i)
+                above += rows.height(i);
+            size = std::clamp(m_view->height() / total, qreal(0), qreal(1));
+            position = m_followsEnd ? 1 - size : std::clamp(above / total, qreal(0), 1 - size);
+        }
+    }
+    if (size == m_barSize && position == m_barPosition)
+        return;
+    m_barSize = size;
+    m_barPosition = position;
+    Q_EMIT barChanged();
+}
+
+void TranscriptAnchor::moveToBar(qreal position)
+{
+    // Taken at the next polish: the bar says it moved while its own bindings are being set, where moving the
+    // view would set them again.
+    if (std::abs(position - m_barPosition) < 1e-9)
+        return;
+    m_barMove = position;
+    polish();
+}
+
+void TranscriptAnchor::followBar(qreal share)
+{
+    if (rowCount() == 0)
+        return;
+    if (share + m_barSize >= 1) {
+        setHoldsStart(false);
+        setFollowsEnd(true);
+        apply();
+        return;
+    }
+    if (share <= 0) {
+        setFollowsEnd(false);
+        holdStart();
+        apply();
+        return;
+    }
+    // The row at that share of the rows, oldest first, each counted as the bar counts it, and how far into it.
+    const BarRows rows = barRows();
+    qreal total = 0;
+    for (int i = 0; i < rows.count; ++i)
+        total += rows.height(i);
+    qreal left = share * total;
+    int index = rows.count - 1;
+    for (; index > 0 && left >= rows.height(index); --index)
+        left -= rows.height(index);
+    TranscriptRow *row = rows.made.value(index);
+    if (!row) {
+        position([index](QQuickListView *view) { view->positionViewAtIndex(index, atListEnd); });
+        forceLayout();
+        row = rowWithIndex(index);
+    }
+    if (row)
+        hold(placeAt(row->y() + std::min(left, row->height()), Edge::top));
+    apply();
 }
 
 void TranscriptAnchor::settle()
@@ -444,14 +493,7 @@ void TranscriptAnchor::showStart()
     const int oldest = rowCount() - 1;
     if (!rowWithIndex(oldest))
         position([](QQuickListView *view) { view->positionViewAtEnd(); });
-    TranscriptRow *row = rowWithIndex(oldest);
-    if (!row)
-        return;
-    Place start;
-    start.rowId = row->messageId();
-    start.edge = Edge::top;
-    hold(start);
-    setHoldsStart(true);
+    holdStart();
     apply();
 }
 
@@ -498,7 +540,39 @@ void TranscriptAnchor::reveal(QQuickItem *item)
     // release, and the click would be lost.
     if (QGuiApplication::mouseButtons() != Qt::NoButton)
         return;
-    const QRectF rect = item->mapRectToItem(m_content, QRectF(0, 0, item->width(), item->height()));
+    QRectF rect = item->mapRectToItem(m_content, QRectF(0, 0, item->width(), item->height()));
+    if (auto *text = qobject_cast<ReplyTextItem *>(item)) {
+        // In a reply, the keys' caret rather than the whole reply, which can be megabytes tall. The keys coming
+        // into a reply that shows with its caret out of view come in at its first whole line in view.
+        const qreal top = contentY();
+        const qreal bottom = top + m_view->height();
+        const QRectF caret = caretIn(text);
+        if ((caret.bottom() <= top || caret.top() >= bottom) && rect.top() < bottom && rect.bottom() > top) {
+            const qreal y = text->mapFromItem(m_content, QPointF(0, std::max(top, rect.top()))).y();
+            int first = text->lineStartAt(y);
+            if (text->lineTop(first) < y)
+                first = text->lineStartAt(y + text->positionToRectangle(first).height());
+            text->select(first, first);
+        }
+        rect = caretIn(text);
+    }
+    bringIntoView(rect);
+}
+
+void TranscriptAnchor::followCaret(ReplyTextItem *text)
+{
+    if (!m_view || !m_content || !text || !m_content->isAncestorOf(text))
+        return;
+    bringIntoView(caretIn(text));
+}
+
+QRectF TranscriptAnchor::caretIn(const ReplyTextItem *text) const
+{
+    return text->mapRectToItem(m_content, text->positionToRectangle(text->cursorPosition()));
+}
+
+void TranscriptAnchor::bringIntoView(const QRectF &rect)
+{
     const qreal top = contentY();
     const qreal bottom = top + m_view->height();
     if (rect.top() < top || (rect.bottom() > bottom && rect.height() > m_view->height()))

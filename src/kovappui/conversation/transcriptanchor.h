@@ -11,10 +11,11 @@
 // at that distance from the top to the top, a move up the text at that distance from the bottom to the bottom,
 // so a page is one view of what was shown whatever is made on the way. Home holds the oldest row's top at the
 // top, a row put at the top (the "New messages" divider's) likewise, and End follows the newest row's end. A
-// move that would pass an end stops there; the newest end then stays followed. A move made from outside (the
-// scroll bar) holds what shows at the bottom edge; a move the list makes itself as it lays out a change is put
-// right. Only a move says whether the view follows the end or stays at the start: what settles after it never
-// does, so a view the user moved away from a streaming reply stays where it was put.
+// move that would pass an end stops there; the newest end then stays followed. The scroll bar shows the place
+// the anchor gives it and moves the view through it too, holding what then shows at the top edge. Any other
+// move of the list is the list's own, as it lays out a change or keeps to its bounds, and is put right. Only a
+// move says whether the view follows the end or stays at the start: what settles after it never does, so a
+// view the user moved away from a streaming reply stays where it was put.
 
 #include <QHash>
 #include <QList>
@@ -28,6 +29,7 @@
 #include <utility>
 
 Q_MOC_INCLUDE(<QtQuick / private / qquicklistview_p.h>)
+Q_MOC_INCLUDE("conversation/replytextitem.h")
 
 class QQuickListView;
 
@@ -47,9 +49,10 @@ class TranscriptAnchor : public QQuickItem
     Q_PROPERTY(bool followsEnd READ followsEnd NOTIFY followsEndChanged FINAL)
     // The view holds the oldest row's top at its top, where Home put it.
     Q_PROPERTY(bool holdsStart READ holdsStart NOTIFY holdsStartChanged FINAL)
-    // The user moves the list through something that sets its place itself (the scroll bar's handle): each of
-    // its moves is the user's, even while rows settle.
-    Q_PROPERTY(bool scrolling READ scrolling WRITE setScrolling NOTIFY scrollingChanged FINAL)
+    // What a scroll bar shows of the view: where it stands in the list's content, and how much of it it shows,
+    // as fractions of the content.
+    Q_PROPERTY(qreal barPosition READ barPosition NOTIFY barChanged FINAL)
+    Q_PROPERTY(qreal barSize READ barSize NOTIFY barChanged FINAL)
 
 public:
     explicit TranscriptAnchor(QQuickItem *parent = nullptr);
@@ -59,8 +62,8 @@ public:
     void setView(QQuickListView *view);
     bool followsEnd() const { return m_followsEnd; }
     bool holdsStart() const { return m_holdsStart; }
-    bool scrolling() const { return m_scrolling; }
-    void setScrolling(bool scrolling);
+    qreal barPosition() const { return m_barPosition; }
+    qreal barSize() const { return m_barSize; }
 
     // The newest row's end at the view's bottom, followed from then on.
     Q_INVOKABLE void showEnd();
@@ -71,9 +74,15 @@ public:
     Q_INVOKABLE void moveBy(qreal distance);
     // The list's row `index` with its top at the view's top.
     Q_INVOKABLE void showRow(int index);
-    // An item of a row whole in view, moved as little as it takes; its top when it is taller than the view. Nothing
-    // moves while a mouse button is down: the item took the keys from a press, whose release must find it there.
+    // The scroll bar was moved to `position`: before the next frame, the view shows what stands there in the
+    // list's content, held at the top edge; at either end of the bar, that end.
+    Q_INVOKABLE void moveToBar(qreal position);
+    // An item of a row whole in view, moved as little as it takes; its top when it is taller than the view; of a
+    // reply's text, its caret. Nothing moves while a mouse button is down: the item took the keys from a press,
+    // whose release must find it there.
     Q_INVOKABLE void reveal(QQuickItem *item);
+    // The caret of a reply's text that the keys moved, in view.
+    Q_INVOKABLE void followCaret(kov::ReplyTextItem *text);
 
     // The row held, for tests.
     QString rowId() const { return m_place.rowId; }
@@ -82,7 +91,7 @@ Q_SIGNALS:
     void viewChanged();
     void followsEndChanged();
     void holdsStartChanged();
-    void scrollingChanged();
+    void barChanged();
 
 protected:
     void updatePolish() override;
@@ -107,21 +116,25 @@ private:
 
     void watchRows();
     void hold(const Place &place);
-    void holdWhatShows();
+    void holdStart();
     void setFollowsEnd(bool follows);
+    // The rows as the scroll bar counts them: each made row at its height, the others at the middle height of
+    // those (the list's own guess, an average, would give a few short rows above a reply of megabytes most of
+    // the track).
+    struct BarRows
+    {
+        int count = 0;
+        QHash<int, TranscriptRow *> made;
+        qreal typical = 0;
+        qreal height(int index) const;
+    };
+    BarRows barRows() const;
+    void showBar();
+    void followBar(qreal position);
     void setHoldsStart(bool holds);
 
-    // Where the list's content starts and ends, and the view's height.
-    struct Extent
-    {
-        qreal first = 0;
-        qreal end = 0;
-        qreal height = 0;
-    };
-
-    // The list's own place and extent.
+    // The list's own place, and the bounds of it.
     qreal contentY() const;
-    Extent extentNow() const;
     std::pair<qreal, qreal> bounds() const;
     int rowCount() const;
     void forceLayout();
@@ -144,6 +157,9 @@ private:
     // Where the place held stands in the list's content now, if its row is made.
     std::optional<qreal> heldY();
     void watchText();
+    // Where a reply's caret stands in the list's content; the view moved as little as it takes to show `rect`.
+    QRectF caretIn(const ReplyTextItem *text) const;
+    void bringIntoView(const QRectF &rect);
     // Lays the rows and lines in view out now, as a frame would, so that a move starts from what shows.
     void settle();
     // Puts the view where the place held (or the end followed) stands at its edge. A move (`moving`) that
@@ -158,14 +174,14 @@ private:
     Place m_place;
     bool m_followsEnd = true;
     bool m_holdsStart = false;
-    bool m_scrolling = false;
-    // A move made from outside before the list's first layout, held once it has one.
-    bool m_captureDue = false;
     bool m_writing = false;
     bool m_applying = false;
-    // The list's place and extent as last seen.
-    qreal m_lastContentY = 0;
-    Extent m_lastExtent;
+    qreal m_barPosition = 0;
+    qreal m_barSize = 1;
+    // How tall a row the scroll bar counts the rows the list has not made.
+    mutable qreal m_typicalRow = 0;
+    // Where the scroll bar was moved to since the last frame.
+    std::optional<qreal> m_barMove;
 };
 
 } // namespace kov
