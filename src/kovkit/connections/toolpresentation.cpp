@@ -70,29 +70,44 @@ constexpr const char16_t *wordTokens[] = {
     u"eyJ[A-Za-z0-9_-]+\\.[A-Za-z0-9_-]+\\.[A-Za-z0-9_-]*", // JSON web tokens: header and claims are JSON objects
 };
 
-// Commands that take a password by a short option of their own, and how the value follows the option.
+// Commands that take a password by a short option of their own, and how the value follows the option: glued,
+// spaced (or after "="), or either. A command listed twice takes two (an old password and a new one).
+enum class Joint { glued, spaced, either };
 struct ShortOption
 {
     const char16_t *command;
     const char16_t *option;
-    const char16_t *joint; // how the value follows the option: glued, spaced (or after "="), or either
+    Joint joint;
 };
-constexpr const char16_t *glued = u"";
-constexpr const char16_t *spaced = u"(?:\\h+|=)";
-constexpr const char16_t *either = u"(?:\\h+|=)?";
 constexpr ShortOption shortOptions[] = {
     // MySQL's programs take it glued only: "-p" alone asks for it.
-    {u"mysql(?:dump|admin|import|show|check|slap|binlog)?|mariadb(?:-dump|-admin)?", u"-p", glued},
-    {u"(?:docker|podman|buildah|skopeo)\\h+login", u"-p", either},
-    {u"az\\h+login", u"-p", spaced},
-    {u"sshpass", u"-p", either},
-    {u"redis-cli", u"-a", spaced},
-    {u"mongo(?:sh|dump|restore|import|export)?", u"-p", either},
-    {u"sqlcmd|bcp", u"-P", spaced},
-    {u"ldap(?:search|add|modify|delete|whoami|passwd|compare|modrdn)", u"-w", spaced},
-    {u"zip|unzip", u"-P", spaced},
-    {u"7z[ar]?", u"-p", glued},
+    {u"mysql(?:dump|admin|import|show|check|slap|binlog)?|mariadb(?:-dump|-admin)?", u"-p", Joint::glued},
+    {u"(?:docker|podman|buildah|skopeo)\\h+login", u"-p", Joint::either},
+    {u"az\\h+login", u"-p", Joint::spaced},
+    {u"sshpass", u"-p", Joint::either},
+    {u"redis-cli", u"-a", Joint::spaced},
+    {u"mongo(?:sh|dump|restore|import|export)?", u"-p", Joint::either},
+    {u"sqlcmd|bcp", u"-P", Joint::spaced},
+    {u"ldap(?:search|add|modify|delete|whoami|passwd|compare|modrdn)", u"-w", Joint::spaced},
+    {u"zip|unzip", u"-P", Joint::spaced},
+    {u"7z[ar]?", u"-p", Joint::glued},
+    {u"ssh-keygen", u"-N", Joint::either},
+    {u"ssh-keygen", u"-P", Joint::either},
+    // enc's password, and its key written out in hex
+    {u"openssl", u"-[kK]", Joint::spaced},
+    // The keychain's add-generic-password and its kin; find-generic-password's -w takes no value.
+    {u"security", u"-w", Joint::either},
 };
+
+QString jointPattern(Joint joint)
+{
+    switch (joint) {
+    case Joint::glued: return QString();
+    case Joint::spaced: return uR"((?:\h+|=))"_s;
+    case Joint::either: return uR"((?:\h+|=)?)"_s;
+    }
+    return QString();
+}
 
 QString joined(const auto &items)
 {
@@ -120,7 +135,10 @@ QList<QRegularExpression> compile()
     const QString tail = u"(?:[_-]?(?:data|value|string|base|b64|base64|pem|hex))?(?![\\w-])"_s;
     // A word of its own starts after "_" or "-", or at a capital after a small letter or digit.
     const QString wordStart = uR"((?:(?<=[_-])|(?-i:(?<=[a-z0-9])(?=[A-Z]))))"_s;
-    const QString named = uR"([\w-]*?(?:%1|%2%3)%4)"_s.arg(said, wordStart, worded, tail);
+    // A header says so by its last word alone, whatever key it names (Ocp-Apim-Subscription-Key): its words
+    // capitalised or in capitals, joined by "-", as HTTP writes them.
+    const QString header = uR"((?-i:(?:[A-Z][A-Za-z0-9]*-)+(?:Key|KEY))(?![\w-]))"_s;
+    const QString named = uR"((?:[\w-]*?(?:%1|%2%3)%4|%5))"_s.arg(said, wordStart, worded, tail, header);
     // A name that is only such a word, or key, says too little in a sentence ("The key: we ship", "Auth
     // failed"): it counts where text is laid out as settings, not in prose.
     const QString alone = u"(?:%1|key)%2"_s.arg(worded, tail);
@@ -131,8 +149,15 @@ QList<QRegularExpression> compile()
     // A value's run, up to white space, a quote closing it ("…", ['…']), or the next setting of a query or a
     // list ("&state=", ";Path=").
     const QString run = uR"(\S+?(?=["']?(?:\s|$)|["'][,;)\]}]|[&;][\w.-]+=))"_s;
-    const QString value = u"(?:%1|%2|(?=\\S{6})%3)"_s.arg(quotedValue(u'"', 6), quotedValue(u'\'', 6), run);
-    const QString optionValue = u"(?:%1|%2|%3)"_s.arg(quotedValue(u'"', 1), quotedValue(u'\'', 1), run);
+    // Words that say a value is missing or what is wrong with it, rather than give it ("credentials: missing",
+    // "token: expired"), each the whole value.
+    const QString plain =
+        uR"((?:missing|expired|invalid|revoked|required|optional|provided|unknown|undefined|unset|none|null|nil|empty|disabled|enabled|redacted)(?=[.,;:!?]?(?:["'\s]|$)|["'][,;)\]}]))"_s;
+    const QString value =
+        u"(?![\"']?%1)(?:%2|%3|(?=\\S{6})%4)"_s.arg(plain, quotedValue(u'"', 6), quotedValue(u'\'', 6), run);
+    // An option's value may be short, but never a pair of empty quotes (ssh-keygen -N '' asks for none).
+    const QString optionValue =
+        uR"((?!["']?%1|(?:""|'')(?:\s|$))(?:%2|%3|%4))"_s.arg(plain, quotedValue(u'"', 1), quotedValue(u'\'', 1), run);
     // One word of an authorization's credentials: a parameter whose quoted value may hold spaces
     // (realm="Example Realm"), or a run.
     const QString credential = uR"((?:[\w.-]+=(?:"[^"\r\n]*"|'[^'\r\n]*')[,;]?|%1))"_s.arg(run);
@@ -144,47 +169,72 @@ QList<QRegularExpression> compile()
     const QString block = uR"([|>][+-]?\h*(?:\r?\n\h+\S[^\r\n]*)++)"_s;
     // Any name's value may be Bearer or Basic and its credentials; never the next line's own name (a YAML
     // section named credentials).
-    const QString assigned =
-        uR"(\s*(?![\w.-]+:(?:\s|$))(?:%1|(?:bearer|basic)\h+%2%3|%4))"_s.arg(block, credential, more, value);
+    const QString valueForms =
+        uR"((?![\w.-]+:(?:\s|$))(?:%1|(?:bearer|basic)\h+%2%3|%4))"_s.arg(block, credential, more, value);
     // An authorization's value is a scheme and the credentials after it (Basic, AWS and Digest parameters).
     const QString authorization = uR"([\w-]*?authorization\h*[:=]\s*[A-Za-z][\w.-]*\h+%1%2)"_s.arg(credential, more);
     // A passphrase runs to the end of its line, whatever words it has.
     const QString passphrase = uR"([\w-]*?passphrase\h*[:=]\h*(?:%1|%2|(?=[^\r\n]{6})[^\r\n]*[^\s"']))"_s.arg(
         quotedValue(u'"', 6), quotedValue(u'\'', 6));
-    // A name alone counts before "=" (not an XML setting's key="…", read on its own), and before ":" with no
-    // space (openssl's pass:VALUE); and at the start of a line in lower case, as YAML writes it.
+    // A name alone counts before "=" (not an XML setting's key="…", read on its own), before ":" with no
+    // space (openssl's pass:VALUE) and as the last part of a dotted name (api.key: VALUE); and at the start of
+    // a line in lower case, as YAML writes it.
     const QString assignment =
-        uR"((?:%1\h*(?::|=>?)|%2\h*=>?(?!\h*"[^"\r\n]*"\h+value\h*=)|%2:(?=\S)))"_s.arg(named, alone);
+        uR"((?:%1\h*(?::|=>?)|%2\h*=>?(?!\h*"[^"\r\n]*"\h+value\h*=)|%2:(?=\S)|(?<=[\w-]\.)%2\h*:))"_s.arg(named,
+                                                                                                           alone);
+    // A value that is itself such a setting ("credentials: token=…") is hidden as that setting: the name
+    // before it, which often says what went wrong, stays. Only the setting's first characters are read here,
+    // so that a run of such settings is not read to its end from each of them.
+    const QString setting =
+        uR"((?:[\w-]+\.)*%1\s*(?!["']?%2)(?:["']?\S{6}|(?:bearer|basic)\h|[|>]))"_s.arg(assignment, plain);
+    const QString assigned = uR"(\s*(?!%1)%2)"_s.arg(setting, valueForms);
     const QString yamlKey = uR"((?m:^)\h*(?:-\h+)?\K(?-i:%1)\h*:)"_s.arg(alone);
     // Words that go on a sentence rather than give an option its value ("Use --password to pass it").
     const QString prose =
         uR"((?:to|and|or|for|with|if|when|instead|is|are|was|in|on|of|as|not|that|which|the|flag|option|argument|parameter)(?=[\s.,;:!?)]|$))"_s;
 
     // A command's words up to its option: a few, and never past the end of the command (a pipe, "&&", ";").
-    // The command is a word of its own (a path's last part too), its option one of its next words.
+    // The command is a word of its own (a path's last part too), its option one of its next words. A match
+    // hides one value, so a command's second option is read in a second pass.
     QStringList commands;
+    QStringList secondOptions;
+    QStringList listed;
     for (const ShortOption &form : shortOptions) {
+        const QString command = QString::fromUtf16(form.command);
         const QString option = QString::fromUtf16(form.option);
-        const QString joint = QString::fromUtf16(form.joint);
-        commands.append(uR"((?<![\w-])(?:%1)(?![\w-])(?:\h+(?!%2|[|;&<>])\S++){0,16}?\h+%2%3\K%4%5)"_s.arg(
-            QString::fromUtf16(form.command), option, joint, joint.isEmpty() ? QString() : u"(?!-)(?!%1)"_s.arg(prose),
-            optionValue));
+        const QString joint = jointPattern(form.joint);
+        (listed.contains(command) ? secondOptions : commands)
+            .append(uR"((?<![\w-])(?:%1)(?![\w-])(?:\h+(?!%2|[|;&<>])\S++){0,16}?\h+%2%3\K%4%5)"_s.arg(
+                command, option, joint, joint.isEmpty() ? QString() : u"(?!-)(?!%1)"_s.arg(prose), optionValue));
+        listed.append(command);
     }
+    // htpasswd's batch mode (-b, among its other letters) takes the password after the user, who follows the
+    // file, or comes first where the entry is only printed (-n).
+    const QString htpasswdOption = uR"((?:\h+(?:-[Cr]\h+\S++|-[A-Za-z0-9]++)))"_s;
+    const QString argument = uR"((?!-)(?!%1)(?:"[^"\r\n]*+"|'[^'\r\n]*+'|[^\s|;&<>"']++))"_s.arg(prose);
+    commands.append(
+        uR"((?<![\w-])htpasswd(?![\w-])(?=%1{0,16}?\h+-[A-Za-z0-9]*b)(?:(?=%1{0,16}?\h+-[A-Za-z0-9]*n)%1{0,16}+\h+%2|%1{0,16}+\h+%2\h+%2)\h+\K(?!-)(?!%3)%4)"_s
+            .arg(htpasswdOption, argument, prose, optionValue));
 
     // The order counts: a private key goes before a name can take its first line for the value, and a
     // command's password and an option's value before their words read as a name's ("-pSECRET",
     // "--key=VALUE").
     QList<QRegularExpression> list{
-        // A private key's PEM block, from its first line to its last (or to the end of a text cut short).
+        // A private key's block, from its first line to its last (or to the end of a text cut short): PEM's
+        // between five dashes, the SSH.com format's between four and a space; and the lines of a PuTTY key
+        // file's private part, whose heading and the lines around stay.
         QRegularExpression(
-            uR"(-----BEGIN (?:[A-Z0-9]+ )*PRIVATE KEY(?: BLOCK)?-----[\s\S]*?(?:-----END (?:[A-Z0-9]+ )*PRIVATE KEY(?: BLOCK)?-----|$))"_s,
+            uR"((?:-----|---- )BEGIN (?:[A-Z0-9]+ )*PRIVATE KEY(?: BLOCK)?(?:-----| ----)[\s\S]*?(?:(?:-----|---- )END (?:[A-Z0-9]+ )*PRIVATE KEY(?: BLOCK)?(?:-----| ----)|$)|(?<![\w-])Private-Lines:\h*\d+\h*\r?\n\K[A-Za-z0-9+/=]++(?=\r?\n|$)(?:\r?\n[A-Za-z0-9+/=]++(?=\r?\n|$))*+)"_s,
             unicode),
         QRegularExpression(commands.join(u'|'), unicode),
+        // A command's second option; with none listed, a pattern that matches nothing (an empty one would
+        // match everywhere).
+        QRegularExpression(secondOptions.isEmpty() ? u"(?!)"_s : secondOptions.join(u'|'), unicode),
         // A quoted name, as JSON, YAML, Python or PHP write it: only what is inside the value's quotes goes,
         // so the text keeps its shape. The quotes do not count toward the six characters.
         QRegularExpression(
-            uR"((?i)%1(?:%2|%3)["']\s*(?::|=>?)\s*(?:"\K(?=%4{6})%4*+|'\K(?=%5{6})%5*+|\K[^\s"',;}\]]{6,}))"_s.arg(
-                nameStart(uR"(["']\s*[:=])"_s), named, alone, inside(u'"'), inside(u'\'')),
+            uR"((?i)%1(?:%2|%3)["']\s*(?::|=>?)\s*(?!["']?%6)(?:"\K(?=%4{6})%4*+|'\K(?=%5{6})%5*+|\K[^\s"',;}\]]{6,}))"_s
+                .arg(nameStart(uR"(["']\s*[:=])"_s), named, alone, inside(u'"'), inside(u'\''), plain),
             unicode),
         // An XML element's text (Maven's settings), and the value of a .NET setting named by its key
         // (<add key="ApiKey" value="…" />).
@@ -208,13 +258,21 @@ QList<QRegularExpression> compile()
         QRegularExpression(uR"((?i)bearer\s+[A-Za-z0-9._~+/=-]{12,})"_s, unicode),
         // The password in the user part of an address: scheme://user:password@host, an unencoded "@" in the
         // password included. A scheme is short, so a long run of such characters is not read from every place
-        // in it.
-        QRegularExpression(uR"((?i)\b[a-z][a-z0-9+.-]{0,31}://[^\s/?#@:]*:\K[^\s/?#]+(?=@))"_s, unicode),
-        // The password of a user given to -u or --user as user:password (curl), up to its own closing quote (or
-        // the line's end when that is missing). Numbers on both sides are a user and group id (docker run -u
-        // 1000:1000), not a password.
+        // in it. And a login's user/password@database, as Oracle's programs (sqlplus, expdp) and JDBC's thin
+        // driver take it: the user starts the argument (or follows "=" or the driver's ":"), and what follows
+        // "@" is a database, not a version, a branch, a commit or a digest ("actions/checkout@v4",
+        // "nginx@sha256:…", "logo@2x.png").
         QRegularExpression(
-            uR"((?<![\w-])(?:-u|--user(?![\w-]))(?:\h*|=)(?!["']?\d+:\d+["']?(?:\s|$))(?:"[^"\s:]*:\K%1++|'[^'\s:]*:\K%2++|[^\s:"']*:\K%3))"_s
+            uR"((?i)\b[a-z][a-z0-9+.-]{0,31}://[^\s/?#@:]*:\K[^\s/?#]+(?=@)|(?<![^\s"'`=:])[a-z][\w$#]*/\K(?:"[^"\r\n]+"|[^\s/@"'`]+)(?=@(?!%1(?:["'`\s,;)\]]|$))(?://|[a-z0-9(])))"_s
+                .arg(
+                    uR"((?:v?\d+(?:\.\d+){0,2}(?:[-+][\w.-]*)?|\d+x(?:\.\w+)?|[0-9a-f]{7,40}|sha\d+:[0-9a-f]+|latest|next|main|master|head|stable|beta|alpha|canary|nightly))"_s),
+            unicode),
+        // The password of a user given to -u or --user as user:password (curl), up to its own closing quote (or
+        // the line's end when that is missing), or as user%password (Samba's programs, whose -U takes it too).
+        // Numbers on both sides are a user and group id (docker run -u 1000:1000), and what starts with "+" a
+        // date's format (date -u +%H:%M), not a password.
+        QRegularExpression(
+            uR"((?<![\w-])(?:(?:-u|--user(?![\w-]))(?:\h*|=)(?!["']?\d+:\d+["']?(?:\s|$))(?!["']?\+)(?:"[^"\s:]*:\K%1++|'[^'\s:]*:\K%2++|[^\s:"']*:\K%3)|(?:-[uU]|--user(?![\w-]))(?:\h*|=)(?:"[\w.\\@-]+%\K%1++|'[\w.\\@-]+%\K%2++|[\w.\\@-]+%\K%3)))"_s
                 .arg(inside(u'"'), inside(u'\''), run),
             unicode),
         // The password of a .netrc entry: after "machine HOST" (or "default") and its login, account or port,

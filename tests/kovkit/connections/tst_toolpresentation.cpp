@@ -15,7 +15,7 @@ class TestToolPresentation : public QObject
 private Q_SLOTS:
     void everyPatternCompiles()
     {
-        QCOMPARE(Redactor::patterns().size(), 13);
+        QCOMPARE(Redactor::patterns().size(), 14);
         QVERIFY(Redactor::isReady());
     }
 
@@ -457,6 +457,111 @@ private Q_SLOTS:
         QTest::newRow("an OAuth client id stays") << u"client_id=abcdef123456"_s << u"client_id=abcdef123456"_s;
         QTest::newRow("a slug that starts like a key stays") << u"see sk-learn-style-pipelines-and-estimators-guide"_s
                                                              << u"see sk-learn-style-pipelines-and-estimators-guide"_s;
+        // A password joined to its user in a login's one argument: Samba's user%password, Oracle's
+        // user/password@database (SQL*Plus, Data Pump, JDBC's thin driver).
+        QTest::newRow("smbclient -U user%password")
+            << u"smbclient //fs1/share -U ada%s3cr3tpw -c ls"_s << u"smbclient //fs1/share -U ada%[hidden] -c ls"_s;
+        QTest::newRow("smbclient --user=, a domain's user") << u"smbclient --user=ACME\\ada%s3cr3tpw //fs1/share"_s
+                                                            << u"smbclient --user=ACME\\ada%[hidden] //fs1/share"_s;
+        QTest::newRow("sqlplus user/password@database")
+            << u"sqlplus scott/tiger@orcl @report.sql"_s << u"sqlplus scott/[hidden]@orcl @report.sql"_s;
+        QTest::newRow("sqlplus, a quoted password and an address")
+            << u"sqlplus -s sys/\"p@ss w0rd\"@//db.example.com:1521/ORCLPDB1 as sysdba"_s
+            << u"sqlplus -s sys/[hidden]@//db.example.com:1521/ORCLPDB1 as sysdba"_s;
+        QTest::newRow("Data Pump userid=") << u"expdp userid=system/Manager1@10.0.0.5:1521/orcl schemas=shop"_s
+                                           << u"expdp userid=system/[hidden]@10.0.0.5:1521/orcl schemas=shop"_s;
+        QTest::newRow("JDBC thin user/password@")
+            << u"url: jdbc:oracle:thin:scott/tiger@//db.example.com:1521/orcl"_s
+            << u"url: jdbc:oracle:thin:scott/[hidden]@//db.example.com:1521/orcl"_s;
+        // A header whose name says key, however it names what the key opens.
+        QTest::newRow("header ending in -Key")
+            << u"curl -H \"Ocp-Apim-Subscription-Key: 0123456789abcdef\" https://api.example.com"_s
+            << u"curl -H \"[hidden]\" https://api.example.com"_s;
+        QTest::newRow("header ending in -KEY") << u"DD-APPLICATION-KEY: 0123456789abcdef"_s << u"[hidden]"_s;
+        QTest::newRow("JSON header ending in -Key") << u"{\"Ocp-Apim-Subscription-Key\": \"0123456789abcdef\"}"_s
+                                                    << u"{\"Ocp-Apim-Subscription-Key\": \"[hidden]\"}"_s;
+        // Private keys in the other formats of their files.
+        QTest::newRow("PuTTY key file")
+            << u"PuTTY-User-Key-File-3: ssh-ed25519\nEncryption: none\nComment: ed25519-key-20240101\n"
+               "Public-Lines: 2\nAAAAC3NzaC1lZDI1NTE5AAAAIHv8d0dJ\nZXhhbXBsZQ==\nPrivate-Lines: 2\n"
+               "AAAAIBbWn0aG0wZXhhbXBs\nZXNlY3JldA==\nPrivate-MAC: 8f1c4f7fd2c6b3a1\n"_s
+            << u"PuTTY-User-Key-File-3: ssh-ed25519\nEncryption: none\nComment: ed25519-key-20240101\n"
+               "Public-Lines: 2\nAAAAC3NzaC1lZDI1NTE5AAAAIHv8d0dJ\nZXhhbXBsZQ==\nPrivate-Lines: 2\n"
+               "[hidden]\nPrivate-MAC: 8f1c4f7fd2c6b3a1\n"_s;
+        QTest::newRow("PuTTY key file cut short")
+            << u"Private-Lines: 14\r\nAAAAIBbWn0aG0wZXhhbXBs"_s << u"Private-Lines: 14\r\n[hidden]"_s;
+        QTest::newRow("SSH.com private key")
+            << u"---- BEGIN SSH2 ENCRYPTED PRIVATE KEY ----\nComment: \"ada\"\nP2/56wAAAi4AAAA3aWYtbW9k\n"
+               "---- END SSH2 ENCRYPTED PRIVATE KEY ----\ndone"_s
+            << u"[hidden]\ndone"_s;
+        // key and auth as the last part of a dotted name, before a colon as YAML and properties write it.
+        QTest::newRow("dotted name ending in key") << u"api.key: 8f14e45fceea167a"_s << u"api.[hidden]"_s;
+        QTest::newRow("dotted name ending in auth, indented")
+            << u"registry:\n  registry.auth: dXNlcjpwYXNz\n"_s << u"registry:\n  registry.[hidden]\n"_s;
+        QTest::newRow("Kubernetes secret's tls.key")
+            << u"data:\n  tls.crt: LS0tLS1CRUdJTg==\n  tls.key: LS0tLS1CRUdJTg==\n"_s
+            << u"data:\n  tls.crt: LS0tLS1CRUdJTg==\n  tls.[hidden]\n"_s;
+        // Commands that take a password by an option of their own: after it, or as the command's last word.
+        QTest::newRow("htpasswd -b") << u"htpasswd -b /etc/nginx/.htpasswd ada s3cr3tpw"_s
+                                     << u"htpasswd -b /etc/nginx/.htpasswd ada [hidden]"_s;
+        QTest::newRow("htpasswd -nbB, then a pipe")
+            << u"htpasswd -nbB ada 'two words' | tee -a users"_s << u"htpasswd -nbB ada [hidden] | tee -a users"_s;
+        QTest::newRow("ssh-keygen -N") << u"ssh-keygen -t ed25519 -N 'correct horse' -f ~/.ssh/id_ed25519"_s
+                                       << u"ssh-keygen -t ed25519 -N [hidden] -f ~/.ssh/id_ed25519"_s;
+        QTest::newRow("ssh-keygen -P and -N")
+            << u"ssh-keygen -p -P oldpass1 -N newpass2 -f key"_s << u"ssh-keygen -p -P [hidden] -N [hidden] -f key"_s;
+        QTest::newRow("openssl enc -k") << u"openssl enc -aes-256-cbc -salt -in notes.txt -out notes.enc -k s3cr3tpw"_s
+                                        << u"openssl enc -aes-256-cbc -salt -in notes.txt -out notes.enc -k [hidden]"_s;
+        QTest::newRow("openssl enc -K")
+            << u"openssl enc -aes-128-cbc -K 000102030405060708090a0b0c0d0e0f -iv 00 -in f"_s
+            << u"openssl enc -aes-128-cbc -K [hidden] -iv 00 -in f"_s;
+        QTest::newRow("security -w") << u"security add-generic-password -a ada -s api -w s3cr3tpw -U"_s
+                                     << u"security add-generic-password -a ada -s api -w [hidden] -U"_s;
+        // A value that is itself a setting is that setting's to hide, and a word that says what went wrong is
+        // no secret: the name before either stays.
+        QTest::newRow("an action error naming its setting")
+            << u"Bad credentials: token=abcdef123456"_s << u"Bad credentials: [hidden]"_s;
+        QTest::newRow("an action error naming a token of a known format")
+            << u"Bad credentials: token=ghp_abcdefghijklmnop1234"_s << u"Bad credentials: [hidden]"_s;
+        QTest::newRow("a missing credential stays") << u"credentials: missing"_s << u"credentials: missing"_s;
+        QTest::newRow("an expired token stays") << u"Error: token: expired."_s << u"Error: token: expired."_s;
+        QTest::newRow("JSON, a key that is none stays") << u"{\"api_key\": \"none\", \"password\": \"REDACTED\"}"_s
+                                                        << u"{\"api_key\": \"none\", \"password\": \"REDACTED\"}"_s;
+        QTest::newRow("an option given none stays") << u"deploy --token none"_s << u"deploy --token none"_s;
+        QTest::newRow("a value that only starts like such a word") << u"password: expired2024!"_s << u"[hidden]"_s;
+        // What only looks like those forms stays.
+        QTest::newRow("prose: bad credentials") << u"Bad credentials"_s << u"Bad credentials"_s;
+        QTest::newRow("an action's version stays") << u"uses: actions/checkout@v4 and actions/setup-node@3.8.1"_s
+                                                   << u"uses: actions/checkout@v4 and actions/setup-node@3.8.1"_s;
+        QTest::newRow("a branch and a commit stay") << u"deployed acme/site@main, then acme/site@4f2c9e1"_s
+                                                    << u"deployed acme/site@main, then acme/site@4f2c9e1"_s;
+        QTest::newRow("an image's digest stays")
+            << u"docker pull library/nginx@sha256:0d17b565c37bcbd895e9d92315a05c1c3c9a29f762b011a10c54a66cd53c9b31"_s
+            << u"docker pull library/nginx@sha256:0d17b565c37bcbd895e9d92315a05c1c3c9a29f762b011a10c54a66cd53c9b31"_s;
+        QTest::newRow("a scoped package stays") << u"npm i @angular/core@17.0.0"_s << u"npm i @angular/core@17.0.0"_s;
+        QTest::newRow("an image at twice the size stays")
+            << u"icons/logo@2x.png was added"_s << u"icons/logo@2x.png was added"_s;
+        QTest::newRow("a login without a password stays")
+            << u"sqlplus scott@orcl; psql -U postgres -d shop"_s << u"sqlplus scott@orcl; psql -U postgres -d shop"_s;
+        QTest::newRow("a date's format stays") << u"date -u +%Y-%m-%dT%H:%M:%SZ"_s << u"date -u +%Y-%m-%dT%H:%M:%SZ"_s;
+        QTest::newRow("pip -U stays") << u"pip install -U git+https://github.com/acme/tool"_s
+                                      << u"pip install -U git+https://github.com/acme/tool"_s;
+        QTest::newRow("an idempotency header's name in prose stays")
+            << u"Send an Idempotency-Key with each retry"_s << u"Send an Idempotency-Key with each retry"_s;
+        QTest::newRow("prose: a file named api.key")
+            << u"Put it in api.key: the app reads it"_s << u"Put it in api.key: the app reads it"_s;
+        QTest::newRow("prose: PuTTY's lines named")
+            << u"Private-Lines: counts the lines after it"_s << u"Private-Lines: counts the lines after it"_s;
+        QTest::newRow("ssh-keygen with an empty passphrase stays")
+            << u"ssh-keygen -t ed25519 -N '' -f key"_s << u"ssh-keygen -t ed25519 -N '' -f key"_s;
+        QTest::newRow("openssl enc -kfile stays") << u"openssl enc -d -aes-256-cbc -kfile pass.txt -in notes.enc"_s
+                                                  << u"openssl enc -d -aes-256-cbc -kfile pass.txt -in notes.enc"_s;
+        QTest::newRow("security -w that prints stays")
+            << u"security find-generic-password -s api -w"_s << u"security find-generic-password -s api -w"_s;
+        QTest::newRow("prose: htpasswd's batch flag")
+            << u"htpasswd -b is the batch flag for scripts"_s << u"htpasswd -b is the batch flag for scripts"_s;
+        QTest::newRow("htpasswd that asks stays")
+            << u"htpasswd -c /etc/nginx/.htpasswd ada"_s << u"htpasswd -c /etc/nginx/.htpasswd ada"_s;
     }
 
     void redact()
