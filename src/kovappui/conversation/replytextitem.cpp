@@ -8,11 +8,11 @@
 #include <QKeyEvent>
 #include <QQuickWindow>
 #include <QTextBoundaryFinder>
-#include <QTextLayout>
 #include <QtQuick/private/qquicktextnode_p.h>
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 
 namespace kov {
 
@@ -219,7 +219,7 @@ void ReplyTextItem::unwatchPlace()
     m_clipper = nullptr;
 }
 
-QTextLayout *ReplyTextItem::chunk(int index) const
+ReplyChunk *ReplyTextItem::chunk(int index) const
 {
     auto found = m_chunks.find(index);
     if (found == m_chunks.end()) {
@@ -229,16 +229,13 @@ QTextLayout *ReplyTextItem::chunk(int index) const
     return found->second.get();
 }
 
-QTextLine ReplyTextItem::textLine(int index, int *chunkStart) const
+QTextLine ReplyTextItem::textLine(int index, int *layoutStart) const
 {
     if (index < 0 || index >= m_lines.count())
         return {};
     const int chunkIndex = m_lines.chunkOf(index);
-    QTextLayout *layout = chunk(chunkIndex);
-    const int first = m_lines.chunkSpan(chunkIndex).first;
-    if (chunkStart)
-        *chunkStart = m_lines.line(first).start;
-    return layout ? layout->lineAt(index - first) : QTextLine();
+    const ReplyChunk *lines = chunk(chunkIndex);
+    return lines ? lines->lineAt(index - m_lines.chunkSpan(chunkIndex).first, layoutStart) : QTextLine();
 }
 
 void ReplyTextItem::updatePolish()
@@ -288,8 +285,8 @@ void ReplyTextItem::layOutNow()
 int ReplyTextItem::preparedLines() const
 {
     int lines = 0;
-    for (const auto &[index, layout] : m_chunks)
-        lines += layout ? layout->lineCount() : 0;
+    for (const auto &[index, chunk] : m_chunks)
+        lines += chunk ? chunk->lineCount() : 0;
     return lines;
 }
 
@@ -328,17 +325,18 @@ QSGNode *ReplyTextItem::updatePaintNode(QSGNode *node, UpdatePaintNodeData *)
         const auto found = m_chunks.find(i);
         if (found == m_chunks.end() || !found->second || m_nodes.contains(i))
             continue;
-        QTextLayout *layout = found->second.get();
-        const ReplyLines::Line top = m_lines.line(m_lines.chunkSpan(i).first);
-        const int length = int(layout->text().size());
-        // The layout's selection runs to its last character selected.
-        const int start = std::clamp(from - top.start, 0, length);
-        const int end = std::clamp(to - top.start, 0, length);
-        const bool selects = from < to && start < end;
+        const qreal top = m_lines.line(m_lines.chunkSpan(i).first).y;
         auto *text = new QQuickTextNode(this);
         text->setUseNativeRenderer(QQuickWindow::textRenderType() == QQuickWindow::NativeTextRendering);
-        text->addTextLayout(QPointF(0, top.y), layout, m_color, QQuickText::Normal, QColor(), m_linkColor,
-                            m_selectionColor, m_selectedTextColor, selects ? start : -1, selects ? end - 1 : -1);
+        for (const ReplyChunk::Piece &piece : found->second->pieces()) {
+            const int length = int(piece.layout->text().size());
+            // A layout's selection runs to its last character selected.
+            const int start = std::clamp(from - piece.start, 0, length);
+            const int end = std::clamp(to - piece.start, 0, length);
+            const bool selects = from < to && start < end;
+            text->addTextLayout(QPointF(0, top), piece.layout.get(), m_color, QQuickText::Normal, QColor(), m_linkColor,
+                                m_selectionColor, m_selectedTextColor, selects ? start : -1, selects ? end - 1 : -1);
+        }
         node->appendChildNode(text);
         m_nodes.emplace(i, text);
     }
@@ -383,10 +381,14 @@ QRectF ReplyTextItem::positionToRectangle(int position) const
     qreal next = 0;
     int top = 0;
     if (const QTextLine line = textLine(index, &top); line.isValid()) {
-        x = line.cursorToX(position - top);
-        next = line.cursorToX(std::min(position + 1, held.start + held.length) - top);
+        // From the edge the character starts at to the one it ends at: its right edge first where it reads right
+        // to left.
+        int at = position - top;
+        x = line.cursorToX(&at, QTextLine::Leading);
+        at = position - top;
+        next = position < held.start + held.length ? line.cursorToX(&at, QTextLine::Trailing) : x;
     }
-    return QRectF(x, held.y, std::max<qreal>(0, next - x), held.height);
+    return QRectF(std::min(x, next), held.y, std::abs(next - x), held.height);
 }
 
 QString ReplyTextItem::lineTextAt(qreal y) const
@@ -528,7 +530,7 @@ QString ReplyTextItem::linkAt(QPointF point) const
         return {};
     int top = 0;
     const QTextLine line = textLine(index, &top);
-    if (!line.isValid() || point.x() < line.x() || point.x() >= line.x() + line.naturalTextWidth())
+    if (!line.isValid() || point.x() < line.naturalTextRect().left() || point.x() >= line.naturalTextRect().right())
         return {};
     return m_document.linkAt(top + line.xToCursor(point.x(), QTextLine::CursorOnCharacter));
 }

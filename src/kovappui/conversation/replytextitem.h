@@ -33,7 +33,6 @@ Q_MOC_INCLUDE("conversation/messagerowpresentation.h")
 Q_MOC_INCLUDE("conversation/replyparts.h")
 
 class QQuickTextNode;
-class QTextLayout;
 class QTextLine;
 
 namespace kov {
@@ -148,9 +147,9 @@ private:
     void watchPlace();
     void unwatchPlace();
     // The lines of chunk `index` laid out to be drawn and looked at, made now if they are not.
-    QTextLayout *chunk(int index) const;
-    // Line `index` as laid out to be drawn, and where its chunk starts in the text.
-    QTextLine textLine(int index, int *chunkStart) const;
+    ReplyChunk *chunk(int index) const;
+    // Line `index` as laid out to be drawn, and where the text of its layout starts.
+    QTextLine textLine(int index, int *layoutStart) const;
     // The link under a point of the item, or empty.
     QString linkAt(QPointF point) const;
     void setSelection(int anchor, int cursor);
@@ -165,7 +164,7 @@ private:
     QColor m_selectionColor;
     QColor m_selectedTextColor;
     // The chunks laid out, by their order (see ReplyLines::chunkSpan()).
-    mutable std::map<int, std::unique_ptr<QTextLayout>> m_chunks;
+    mutable std::map<int, std::unique_ptr<ReplyChunk>> m_chunks;
     // The chunks in the scene, first and last; those to be drawn again (from the first changed on, and those a
     // selection came to or left); and their nodes, which only the scene graph's sync touches.
     int m_firstDrawn = 0;
