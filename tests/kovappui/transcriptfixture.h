@@ -173,6 +173,37 @@ inline QStringList standInDeltas(const QString &text, int words)
     return deltas;
 }
 
+// A paragraph of a reply and the way it reads.
+struct DirectedParagraph
+{
+    QString text;
+    Qt::LayoutDirection direction = Qt::LeftToRight;
+};
+
+// A reply of paragraphs in Hebrew and Arabic beside English ones, each long enough to wrap at a narrow width:
+// one that starts the reply in Hebrew, a Hebrew one with a strong word, a Hebrew table whose rule row has no
+// letter, an empty line between two Arabic ones, and an English one with a Hebrew word in it.
+inline QList<DirectedParagraph> mixedDirectionParagraphs()
+{
+    const auto rtl = Qt::RightToLeft;
+    const auto ltr = Qt::LeftToRight;
+    return {
+        {QStringLiteral("שלום לכולם. זוהי פסקה ראשונה בעברית, והיא ארוכה מספיק כדי לעבור לשורה הבאה כשהחלון צר."), rtl},
+        {QStringLiteral("Paragraph two is in English and goes on for a while, long enough to wrap at a narrow width."),
+         ltr},
+        {QStringLiteral("פסקה שלישית חוזרת לעברית עם מילה **חשובה** באמצע, וממשיכה עוד קצת עד סוף השורה."), rtl},
+        {QStringLiteral("| שם | ערך | הערה |"), rtl},
+        {QStringLiteral("|---|---|---|"), rtl},
+        {QStringLiteral("| אחד | שניים | שלושה ארבעה חמישה |"), rtl},
+        {QStringLiteral("هذه فقرة باللغة العربية، وهي طويلة بما يكفي لتنتقل إلى السطر التالي عندما تكون النافذة ضيقة."),
+         rtl},
+        {QString(), rtl},
+        {QStringLiteral("وهذه فقرة عربية ثانية بعد سطر فارغ، تقرأ من اليمين إلى اليسار كما تقرأ الأولى تماما."), rtl},
+        {QStringLiteral("The last paragraph has a Hebrew word, שלום, in the middle of it and then goes on in English."),
+         ltr},
+    };
+}
+
 inline EventEnvelope liveEvent(const QString &conversationId, qint64 sequence, EventPayload payload)
 {
     EventEnvelope e = envelope(sequence, std::move(payload), QString(), QStringLiteral("run_1"));

@@ -2,7 +2,8 @@
 // lines (the same as the whole text laid out in one go, whether it came whole, a delta at a time, or to a worker
 // that was interrupted by deltas), and the item the user reads and selects in a window: a drag across lines,
 // a double click, select-all and copy, a click on a link, the window's shortcuts with the keys in the text, and
-// only the lines near what shows laid out.
+// only the lines near what shows laid out; and each paragraph drawn the way it reads, right to left at the right
+// edge for Hebrew and Arabic, whatever chunk of lines it is drawn in.
 
 #include "conversation/replydocument.h"
 #include "conversation/replylines.h"
@@ -30,6 +31,7 @@
 namespace kov::tst_replytextitem {
 
 using namespace Qt::StringLiterals;
+using kov::test::mixedDirectionParagraphs;
 using kov::test::StandInShape;
 using kov::test::standInText;
 
@@ -92,6 +94,59 @@ int firstDifference(const QList<ReplyLines::Line> &a, const QList<ReplyLines::Li
         if (a[i].start != b[i].start || a[i].length != b[i].length || qAbs(a[i].y - b[i].y) > 0.01)
             return int(i);
     return a.size() == b.size() ? -1 : int(std::min(a.size(), b.size()));
+}
+
+// The ways a document's paragraphs read, a letter each: Left to right, Right to left.
+QString directions(const ReplyDocument &document)
+{
+    QString out;
+    for (int i = 0; i < document.paragraphs().count(); ++i)
+        out += document.paragraphs().direction(i) == Qt::RightToLeft ? u'R' : u'L';
+    return out;
+}
+
+// The mixed paragraphs as one reply, after `preface` one-line English paragraphs that move them down as many
+// lines; and the way each paragraph of it reads.
+std::pair<QString, QList<Qt::LayoutDirection>> mixedReply(int preface)
+{
+    QStringList paragraphs;
+    QList<Qt::LayoutDirection> ways;
+    for (int i = 0; i < preface; ++i) {
+        paragraphs.append(u"Line %1."_s.arg(i + 1));
+        ways.append(Qt::LeftToRight);
+    }
+    for (const kov::test::DirectedParagraph &paragraph : mixedDirectionParagraphs()) {
+        paragraphs.append(paragraph.text);
+        ways.append(paragraph.direction);
+    }
+    return {paragraphs.join(u'\n'), ways};
+}
+
+// Where line `index` of `reply` stands: Left, Right or, for a line of blanks, a dot. A left-to-right line's first
+// character is drawn at the left edge, left of its last; a right-to-left one's at the right edge, right of its
+// last.
+QChar standing(const ReplyTextItem *reply, int index)
+{
+    const QString &text = reply->document().text();
+    const ReplyLines::Line line = reply->lines().line(index);
+    int first = line.start;
+    int last = line.start + line.length - 1;
+    const auto blank = [&](int at) { return text[at] == lineBreak || text[at].isSpace(); };
+    while (first <= last && blank(first))
+        ++first;
+    while (last >= first && blank(last))
+        --last;
+    if (first > last)
+        return u'.';
+    const QRectF from = reply->positionToRectangle(first);
+    const QRectF to = reply->positionToRectangle(last);
+    if (from.width() <= 0 || to.width() <= 0)
+        return u'?';
+    if (from.left() < 1 && from.center().x() <= to.center().x())
+        return u'L';
+    if (qAbs(from.right() - reply->width()) < 1 && from.center().x() >= to.center().x())
+        return u'R';
+    return u'?';
 }
 
 QFont replyFont()
@@ -166,6 +221,13 @@ private Q_SLOTS:
     void readsStreamedAsWhole();
     void linesAreThoseOfTheWholeText_data();
     void linesAreThoseOfTheWholeText();
+    void eachParagraphReadsItsOwnWay_data();
+    void eachParagraphReadsItsOwnWay();
+    void linesBreakTheSameWhicheverWayTheyRead_data();
+    void linesBreakTheSameWhicheverWayTheyRead();
+    void linesStandTheWayTheirParagraphReads_data();
+    void linesStandTheWayTheirParagraphReads();
+    void aStreamedParagraphTurnsAsItsFirstLetterComes();
     void selectsAndCopiesWithTheMouseAndKeys();
     void aClickOnALinkOpensIt();
     void leavesOtherKeysToTheWindow();
@@ -381,6 +443,178 @@ void TestReplyTextItem::linesAreThoseOfTheWholeText()
                                          .arg(startOf(lines.lines(), differs))
                                          .arg(startOf(whole, differs))));
     QCOMPARE(lines.height(), whole.last().y + whole.last().height);
+}
+
+void TestReplyTextItem::eachParagraphReadsItsOwnWay_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("directions");
+
+    QTest::newRow("English, then Hebrew") << u"Hello there\nשלום עולם"_s << u"LR"_s;
+    QTest::newRow("Hebrew first, then English") << u"שלום עולם\nHello"_s << u"RL"_s;
+    QTest::newRow("Arabic, a CR LF break") << u"مرحبا بالعالم\r\nok"_s << u"RL"_s;
+    QTest::newRow("a line with no letter reads as the one before")
+        << u"| שם | ערך |\n|---|---|\n123\n\nHello\n---"_s << u"RRRRLL"_s;
+    QTest::newRow("the first line with no letter reads left to right") << u"123\nשלום"_s << u"LR"_s;
+    QTest::newRow("digits and marks do not decide") << u"1. (שלום) hello\n- hello שלום"_s << u"RL"_s;
+    QTest::newRow("an isolated letter does not decide") << u"\u2067שלום\u2069 hello"_s << u"L"_s;
+    QTest::newRow("a letter outside the first plane") << u"\U0001E900\U0001E901 hi\nhi"_s << u"RL"_s;
+    QTest::newRow("a code fence's lines too") << u"```\nx = 1\n```\nשלום\n1"_s << u"LLLRR"_s;
+    QTest::newRow("a strong word's paragraph") << u"**שלום** hello\n*hello* שלום"_s << u"RL"_s;
+}
+
+// Each paragraph of a reply (what lies between two breaks) reads the way its first strong letter does, a
+// paragraph without one the way the one before it does; the same read whole or streamed in, cut at every
+// character.
+void TestReplyTextItem::eachParagraphReadsItsOwnWay()
+{
+    QFETCH(QString, source);
+    QFETCH(QString, directions);
+
+    QCOMPARE(tst_replytextitem::directions(Read(source).document), directions);
+    ReplyParts parts;
+    parts.setStreaming(true);
+    parts.setMinimumLength(0);
+    ReplyDocument streamed;
+    for (qsizetype length = 1; length <= source.size(); ++length) {
+        parts.setSource(source.first(length));
+        streamed.update(parts, 0);
+        QVERIFY2(tst_replytextitem::directions(streamed) ==
+                     tst_replytextitem::directions(Read(source.first(length)).document),
+                 qPrintable(u"after %1 characters"_s.arg(length)));
+    }
+    QCOMPARE(tst_replytextitem::directions(streamed), directions);
+}
+
+void TestReplyTextItem::linesBreakTheSameWhicheverWayTheyRead_data()
+{
+    QTest::addColumn<int>("width");
+    for (const int width : {180, 300, 520})
+        QTest::addRow("%d px", width) << width;
+}
+
+// A reply's lines are broken over its text as one run, whichever way its paragraphs read: a Hebrew or Arabic
+// paragraph laid out alone, right to left, breaks into the same lines.
+void TestReplyTextItem::linesBreakTheSameWhicheverWayTheyRead()
+{
+    QFETCH(int, width);
+
+    const Read read(mixedReply(1).first);
+    const ReplyDocument &document = read.document;
+    const QFont font = replyFont();
+    ReplyLines lines;
+    lines.setFont(font);
+    lines.setWidth(width);
+    lines.setDocument(&document);
+    QVERIFY(lines.isComplete());
+
+    const QStringList paragraphs = document.text().split(lineBreak);
+    int start = 0;
+    int checked = 0;
+    for (int p = 0; p < paragraphs.size(); start += int(paragraphs[p].size()) + 1, ++p) {
+        if (document.paragraphs().direction(p) != Qt::RightToLeft || paragraphs[p].isEmpty())
+            continue;
+        QTextLayout alone(paragraphs[p], font);
+        QTextOption option = ReplyLines::textOption(font);
+        option.setTextDirection(Qt::RightToLeft);
+        alone.setTextOption(option);
+        alone.setFormats(document.formats(start, start + int(paragraphs[p].size()), QColor()));
+        alone.beginLayout();
+        int index = lines.lineOf(start);
+        for (QTextLine line = alone.createLine(); line.isValid(); line = alone.createLine(), ++index) {
+            line.setLineWidth(width);
+            const ReplyLines::Line held = lines.line(index);
+            QCOMPARE(held.start, start + line.textStart());
+            // The table's line holds the paragraph's break besides.
+            QCOMPARE(held.length - (held.start + held.length > start + paragraphs[p].size() ? 1 : 0),
+                     line.textLength());
+            ++checked;
+        }
+        alone.endLayout();
+    }
+    QVERIFY(checked >= 8);
+}
+
+void TestReplyTextItem::linesStandTheWayTheirParagraphReads_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("preface");
+    for (const int width : {260, 440}) {
+        for (const int preface : {0, 3, 5})
+            QTest::addRow("%d px, after %d lines", width, preface) << width << preface;
+    }
+}
+
+// Shown in a window and scrolled down a line at a time, every line of a reply of Hebrew, Arabic and English
+// paragraphs stands where its paragraph puts it: one that reads left to right from the left edge, its first
+// character left of its last; one that reads right to left from the right edge, its first character right of
+// its last. Lines moved down by a few more (into other chunks of lines drawn together) stand the same.
+void TestReplyTextItem::linesStandTheWayTheirParagraphReads()
+{
+    QFETCH(int, width);
+    QFETCH(int, preface);
+
+    const auto [source, ways] = mixedReply(preface);
+    Shown shown(source, QSize(width, 120));
+    QVERIFY2(shown.reply, qPrintable(shown.error));
+    QVERIFY(QTest::qWaitForWindowExposed(&shown.window));
+    ReplyTextItem *reply = shown.reply;
+    QTRY_VERIFY(reply->lines().isComplete());
+    const QString text = reply->document().text();
+    QVERIFY(reply->lines().count() > ways.size() + 4);
+
+    int read[2] = {0, 0};
+    for (int i = 0; i < reply->lines().count(); ++i) {
+        const ReplyLines::Line line = reply->lines().line(i);
+        shown.frame->setProperty("contentY", std::max<qreal>(0, line.y - 20));
+        shown.window.grabWindow();
+        const QChar stands = standing(reply, i);
+        if (stands == u'.')
+            continue;
+        const Qt::LayoutDirection way = ways.at(int(text.first(line.start).count(lineBreak)));
+        const int from = reply->positionToRectangle(line.start).left();
+        QVERIFY2(stands == (way == Qt::RightToLeft ? u'R' : u'L'),
+                 qPrintable(u"line %1 \"%2\" stands %3, its first character at %4"_s.arg(i)
+                                .arg(reply->document().copied(line.start, line.start + line.length))
+                                .arg(stands)
+                                .arg(from)));
+        ++read[way == Qt::RightToLeft];
+    }
+    QVERIFY(read[0] >= 4 && read[1] >= 8);
+}
+
+// A paragraph streamed in whose first strong letter comes after lines of digits reads as the one before it until
+// then, and right to left from its first line on once a Hebrew letter comes, though its first lines were drawn
+// and laid out before.
+void TestReplyTextItem::aStreamedParagraphTurnsAsItsFirstLetterComes()
+{
+    QString digits;
+    for (int i = 0; i < 240; ++i)
+        digits += u"%1, "_s.arg(i % 10);
+    const QString before = u"Figures:\n"_s + digits;
+    const QString source = before + u"שלום וסוף."_s;
+    Shown shown(QString(), QSize(260, 600));
+    QVERIFY2(shown.reply, qPrintable(shown.error));
+    QVERIFY(QTest::qWaitForWindowExposed(&shown.window));
+    ReplyTextItem *reply = shown.reply;
+    reply->setStreaming(true);
+    const auto standings = [&] {
+        QString out;
+        for (int i = 0; i < reply->lines().count(); ++i)
+            out += standing(reply, i);
+        return out;
+    };
+    for (qsizetype length = 0; length < before.size(); length += 60) {
+        reply->setSource(before.first(length));
+        shown.window.grabWindow();
+    }
+    reply->setSource(before);
+    shown.window.grabWindow();
+    QVERIFY(reply->lines().count() > 2 * ReplyLines::chunkLines);
+    QCOMPARE(standings(), QString(reply->lines().count(), u'L'));
+    reply->setSource(source);
+    shown.window.grabWindow();
+    QCOMPARE(standings(), u'L' + QString(reply->lines().count() - 1, u'R'));
 }
 
 // A drag from one line into another selects what lies between, and Ctrl+C copies it as drawn; a double click

@@ -5,21 +5,25 @@
 // so does reaching its end by the user's own move; and a Kov whose oldest unread message is a short one above a
 // long reply opens with that message at the top; after the user's own message the view follows the reply to its
 // end; letting go of the scroll bar's handle leaves the view where the handle put it; and a long reply's rows,
-// made as often as the list makes them, are read and laid out once, whatever the cores and the pace. What the
-// view shows is read back as the text of its lines.
+// made as often as the list makes them, are read and laid out once, whatever the cores and the pace; and a reply
+// of Hebrew and Arabic paragraphs beside English ones draws each from the edge it reads from. What the view shows
+// is read back as the text of its lines, and where they stand as what the window draws.
 
 #include "conversation/conversationmodel.h"
 #include "conversation/replyreading.h"
 #include "conversation/replytextitem.h"
 #include "readingwindow.h"
+#include "theme/theme.h"
 
 #include "testmain.h"
 
 #include <QElapsedTimer>
+#include <QImage>
 #include <QQuickItem>
 #include <QTest>
 #include <QThreadPool>
 
+#include <climits>
 #include <optional>
 
 namespace kov::tst_shippedtranscript {
@@ -28,6 +32,7 @@ using namespace Qt::StringLiterals;
 using kov::test::liveEvent;
 using kov::test::madeRows;
 using kov::test::messageOf;
+using kov::test::mixedDirectionParagraphs;
 using kov::test::named;
 using kov::test::Reading;
 using kov::test::sceneRect;
@@ -36,6 +41,39 @@ using kov::test::standInDeltas;
 using kov::test::StandInShape;
 using kov::test::standInText;
 using kov::test::visibleNamed;
+
+namespace {
+
+// Where the text of a band of a window's picture is drawn, left and right, as the pixels of the text's colour
+// (or near it) over the band's most common one, its background; empty where there is none.
+std::pair<int, int> inkAcross(const QImage &picture, const QRect &band, const QColor &textColor)
+{
+    QHash<QRgb, int> seen;
+    for (int y = band.top(); y <= band.bottom(); ++y)
+        for (int x = band.left(); x <= band.right(); ++x)
+            ++seen[picture.pixel(x, y)];
+    QRgb background = 0;
+    for (auto it = seen.cbegin(); it != seen.cend(); ++it)
+        if (it.value() > seen.value(background))
+            background = it.key();
+    const auto distance = [](QRgb a, QRgb b) {
+        return qAbs(qRed(a) - qRed(b)) + qAbs(qGreen(a) - qGreen(b)) + qAbs(qBlue(a) - qBlue(b));
+    };
+    const int ink = distance(textColor.rgb(), background) / 2;
+    int left = INT_MAX;
+    int right = INT_MIN;
+    for (int y = band.top(); y <= band.bottom(); ++y) {
+        for (int x = band.left(); x <= band.right(); ++x) {
+            if (distance(picture.pixel(x, y), background) > ink) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+    }
+    return {left, right};
+}
+
+} // namespace
 
 class TestShippedTranscript : public QObject
 {
@@ -62,6 +100,8 @@ private Q_SLOTS:
     void lettingGoOfTheScrollBarLeavesTheViewThere();
     void aLongReplyIsReadOnceHoweverOftenItsRowIsMade_data();
     void aLongReplyIsReadOnceHoweverOftenItsRowIsMade();
+    void eachParagraphStandsAtTheEdgeItReadsFrom_data();
+    void eachParagraphStandsAtTheEdgeItReadsFrom();
 };
 
 void TestShippedTranscript::homeReachesTheStartOfALongReply_data()
@@ -454,6 +494,95 @@ void TestShippedTranscript::aLongReplyIsReadOnceHoweverOftenItsRowIsMade()
              qPrintable(u"the reply's row was made %1 times"_s.arg(made.countFor(u"r1"_s))));
     QCOMPARE(readings.size(), 1);
     QCOMPARE(w.topRow(), u"q1"_s);
+    QVERIFY2(kov::test::QmlProblems::list().isEmpty(), qPrintable(kov::test::QmlProblems::list().join(u'\n')));
+}
+
+void TestShippedTranscript::eachParagraphStandsAtTheEdgeItReadsFrom_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::newRow("the app's width") << int(Theme::windowWidth());
+    QTest::newRow("a narrow window") << 760;
+}
+
+// A reply of Hebrew and Arabic paragraphs beside English ones, opened in a window of either width: every line
+// that shows, at the reply's end and after Home, is drawn from the edge its paragraph reads from, the right one
+// for Hebrew and Arabic (and a Hebrew table's rule row), the left one for English, and reads that way: its first
+// character right of its last where it reads right to left.
+void TestShippedTranscript::eachParagraphStandsAtTheEdgeItReadsFrom()
+{
+    QFETCH(int, width);
+
+    Reading w;
+    const QString cv = w.scout.conversationId;
+    QStringList paragraphs;
+    QList<Qt::LayoutDirection> ways;
+    for (int round = 0; round < 2; ++round) {
+        for (const test::DirectedParagraph &paragraph : mixedDirectionParagraphs()) {
+            paragraphs.append(paragraph.text);
+            ways.append(paragraph.direction);
+        }
+    }
+    QList<Message> history = seeded(cv, StandInShape::paras, 1024);
+    history[3] = messageOf(cv, u"r1"_s, 4, MessageRole::assistant, paragraphs.join(u'\n'));
+    w.openScout(history, std::nullopt, false);
+    if (QTest::currentTestFailed())
+        return;
+    w.window->resize(width, w.window->height());
+    w.settle();
+
+    int read[2] = {0, 0};
+    const auto readShownLines = [&] {
+        ReplyTextItem *reply = w.reply(u"r1"_s);
+        QVERIFY(reply);
+        const QImage picture = w.window->grabWindow();
+        const QString text = reply->document().text();
+        const QRectF edges = sceneRect(reply);
+        for (int i = 0; i < reply->lines().count(); ++i) {
+            const ReplyLines::Line line = reply->lines().line(i);
+            const QRectF band = reply->mapRectToScene(QRectF(0, line.y, reply->width(), line.height));
+            if (!sceneRect(w.list).contains(band))
+                continue;
+            int first = line.start;
+            int last = line.start + line.length - 1;
+            const auto blank = [&](int at) { return text[at] == QChar::LineSeparator || text[at].isSpace(); };
+            while (first <= last && blank(first))
+                ++first;
+            while (last >= first && blank(last))
+                --last;
+            if (first > last)
+                continue;
+            const Qt::LayoutDirection way = ways.at(int(text.first(line.start).count(QChar::LineSeparator)));
+            const auto [left, right] = inkAcross(picture, band.toAlignedRect().adjusted(0, 2, -1, -3), reply->color());
+            const qreal from = reply->mapRectToScene(reply->positionToRectangle(first)).center().x();
+            const qreal to = reply->mapRectToScene(reply->positionToRectangle(last)).center().x();
+            const QString said =
+                u"line %1 \"%2\" of a reply from %3 to %4 is drawn from %5 to %6, its first character at %7, "
+                u"its last at %8"_s.arg(i)
+                    .arg(reply->lineTextAt(line.y + 1))
+                    .arg(edges.left())
+                    .arg(edges.right())
+                    .arg(left)
+                    .arg(right)
+                    .arg(from)
+                    .arg(to);
+            QVERIFY2(left <= right, qPrintable(said));
+            if (way == Qt::LeftToRight)
+                QVERIFY2(left - edges.left() < 4 && from <= to, qPrintable(said));
+            else
+                QVERIFY2(edges.right() - right < 4 && from >= to, qPrintable(said));
+            ++read[way == Qt::RightToLeft];
+        }
+    };
+    readShownLines();
+    if (QTest::currentTestFailed())
+        return;
+    w.clickInto(u"r1"_s);
+    w.press(Qt::Key_Home);
+    readShownLines();
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY2(read[0] >= 6 && read[1] >= 12,
+             qPrintable(u"%1 lines read left to right, %2 right to left"_s.arg(read[0]).arg(read[1])));
     QVERIFY2(kov::test::QmlProblems::list().isEmpty(), qPrintable(kov::test::QmlProblems::list().join(u'\n')));
 }
 

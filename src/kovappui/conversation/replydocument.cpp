@@ -82,6 +82,9 @@ std::optional<int> ReplyDocument::update(const ReplyParts &parts, int first)
         if (bEnd <= position)
             ++now;
     }
+    // A paragraph whose first strong letter came (or went) reads the other way from its start.
+    if (changed >= 0)
+        changed = m_paragraphs.update(m_text, changed);
     return changed < 0 ? std::nullopt : std::optional(changed);
 }
 
@@ -93,6 +96,7 @@ void ReplyDocument::setSource(const QString &source)
     m_previous = QChar();
     m_parts.append({0, 0, m_previous, source.size()});
     append(source, QString());
+    m_paragraphs.update(m_text, 0);
 }
 
 void ReplyDocument::append(const QString &markdown, const QString &fence)

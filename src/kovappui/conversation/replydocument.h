@@ -8,6 +8,8 @@
 // whole, so a streamed delta reads again only the part it extends, and says from which character on the text
 // or its styles changed.
 
+#include "conversation/replyparagraphs.h"
+
 #include <QList>
 #include <QString>
 #include <QTextLayout>
@@ -37,7 +39,7 @@ public:
     };
 
     // Reads the parts from `first` on again, the parts before it being as they were; the first character whose
-    // text or style changed, none when nothing did.
+    // text, style or direction changed, none when nothing did.
     std::optional<int> update(const ReplyParts &parts, int first);
     // Reads `source` whole, as one part; for the places that draw a short text without cutting it.
     void setSource(const QString &source);
@@ -45,6 +47,8 @@ public:
     const QString &text() const { return m_text; }
     int length() const { return int(m_text.size()); }
     const QList<Span> &spans() const { return m_spans; }
+    // Which way each paragraph reads.
+    const ReplyParagraphs &paragraphs() const { return m_paragraphs; }
     // The spans over the characters from `from` to `to`, as from `from`, with the formats that draw them: links
     // in `linkColor`.
     static QList<QTextLayout::FormatRange> formats(const QList<Span> &spans, int from, int to, const QColor &linkColor);
@@ -74,6 +78,7 @@ private:
     QList<Span> m_spans;
     QList<PartStart> m_parts;
     QChar m_previous;
+    ReplyParagraphs m_paragraphs;
 };
 
 } // namespace kov

@@ -559,17 +559,42 @@ QList<ReplyLines::Line> ReplyLines::layOutFrom(const QString &text, const QList<
     }
 }
 
-std::unique_ptr<QTextLayout> ReplyLines::layOut(int first, int last, const QColor &linkColor) const
+std::unique_ptr<ReplyChunk> ReplyLines::layOut(int first, int last, const QColor &linkColor) const
 {
     if (!m_document || first < 0 || last >= count() || first > last)
         return nullptr;
     const Line top = line(first);
     const Line bottom = line(last);
-    const int end = bottom.start + bottom.length;
-    auto layout = std::make_unique<QTextLayout>(m_document->text().sliced(top.start, end - top.start),
-                                                fontFrom(m_font.toString()));
-    layout->setTextOption(textOption(layout->font()));
-    layout->setFormats(m_document->formats(top.start, end, linkColor));
+    const ReplyParagraphs &paragraphs = m_document->paragraphs();
+    bool leftToRight = ReplyParagraphs::readsLeftToRight(
+        QStringView(m_document->text()).sliced(top.start, bottom.start + bottom.length - top.start));
+    for (int i = first; leftToRight && i <= last; ++i)
+        leftToRight = paragraphs.directionAt(line(i).start) == Qt::LeftToRight;
+    auto chunk = std::make_unique<ReplyChunk>();
+    const QFont font = fontFrom(m_font.toString());
+    // A line laid out alone draws as it does whatever chunk it falls in, which lines laid out together where
+    // some read right to left would not; text that reads left to right throughout draws the same either way.
+    if (leftToRight) {
+        chunk->add(0, top.start, layOut(first, last, top.y, font, Qt::LeftToRight, linkColor));
+    } else {
+        for (int i = first; i <= last; ++i)
+            chunk->add(i - first, line(i).start,
+                       layOut(i, i, top.y, font, paragraphs.directionAt(line(i).start), linkColor));
+    }
+    return chunk;
+}
+
+std::unique_ptr<QTextLayout> ReplyLines::layOut(int first, int last, qreal top, const QFont &font,
+                                                Qt::LayoutDirection direction, const QColor &linkColor) const
+{
+    const int start = line(first).start;
+    const int end = line(last).start + line(last).length;
+    auto layout = std::make_unique<QTextLayout>(m_document->text().sliced(start, end - start), font);
+    QTextOption option = textOption(font);
+    option.setTextDirection(direction);
+    option.setAlignment((direction == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute);
+    layout->setTextOption(option);
+    layout->setFormats(m_document->formats(start, end, linkColor));
     layout->beginLayout();
     for (int i = first; i <= last; ++i) {
         QTextLine textLine = layout->createLine();
@@ -580,8 +605,8 @@ std::unique_ptr<QTextLayout> ReplyLines::layOut(int first, int last, const QColo
         // Laid out from its own start, a line breaks where it did in the whole; should the shapes of its first
         // glyphs differ by a hair, it still holds what the table says, so that nothing moves.
         if (textLine.textLength() != held.length)
-            textLine.setNumColumns(held.length);
-        textLine.setPosition(QPointF(0, held.y - top.y));
+            textLine.setNumColumns(held.length, m_width);
+        textLine.setPosition(QPointF(0, held.y - top));
     }
     layout->endLayout();
     return layout;

@@ -11,6 +11,7 @@
 // that start: so a change lays out again only from the line it touches, and a few lines are drawn, or a
 // point looked up, by laying out those lines alone, each holding the characters the table gives it.
 
+#include "conversation/replychunk.h"
 #include "conversation/replydocument.h"
 
 #include <QFont>
@@ -88,8 +89,8 @@ public:
     qreal yOf(int position) const;
 
     // Lines `first` to `last`, laid out to be drawn and looked at: at the places the table gives, each holding
-    // its characters, links drawn in `linkColor`.
-    std::unique_ptr<QTextLayout> layOut(int first, int last, const QColor &linkColor) const;
+    // its characters in its paragraph's direction, links drawn in `linkColor`.
+    std::unique_ptr<ReplyChunk> layOut(int first, int last, const QColor &linkColor) const;
     // The text option every line is laid out with in `font`: a tab stop every four blanks.
     static QTextOption textOption(const QFont &font);
 
@@ -105,6 +106,9 @@ private:
     static QList<Line> layOutFrom(const QString &text, const QList<ReplyDocument::Span> &spans, int start, int end,
                                   qreal y, const QFont &font, qreal width, const std::atomic_bool *cancel,
                                   const std::function<void(QList<Line>)> &deliver = {});
+    // Lines `first` to `last` in one layout that reads in `direction`, placed from `top`.
+    std::unique_ptr<QTextLayout> layOut(int first, int last, qreal top, const QFont &font,
+                                        Qt::LayoutDirection direction, const QColor &linkColor) const;
     // Lays out what is left, here or by a worker; the lines from `firstLine` on are new.
     void layOutRest(int firstLine);
     // Takes the lines a worker has laid out so far.

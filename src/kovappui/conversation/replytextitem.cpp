@@ -1,7 +1,6 @@
 #include "replytextitem.h"
 
 #include "conversation/messagerowpresentation.h"
-#include "conversation/replycaret.h"
 #include "conversation/replyparts.h"
 #include "conversation/replyreading.h"
 
@@ -9,12 +8,12 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QQuickWindow>
-#include <QStyleHints>
 #include <QTextLayout>
 #include <QtQuick/private/qquicktextnode_p.h>
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 
 namespace kov {
 
@@ -130,8 +129,7 @@ void ReplyTextItem::read(std::shared_ptr<ReplyReading> reading)
                          << connect(m_reading.get(), &ReplyReading::sourceChanged, this, &ReplyTextItem::sourceChanged)
                          << connect(m_reading->parts(), &ReplyParts::streamingChanged, this,
                                     &ReplyTextItem::streamingChanged);
-    m_anchor = m_cursor = 0;
-    m_caretX.reset();
+    m_input.reset();
     takeLines();
     Q_EMIT sourceChanged();
     Q_EMIT selectionChanged();
@@ -204,12 +202,7 @@ void ReplyTextItem::restyle()
 void ReplyTextItem::textChanged(int)
 {
     // A selection keeps what it held before the change.
-    const int length = document().length();
-    if (m_anchor > length || m_cursor > length) {
-        m_anchor = std::min(m_anchor, length);
-        m_cursor = std::min(m_cursor, length);
-        Q_EMIT selectionChanged();
-    }
+    m_input.keepWithin(document().length());
 }
 
 void ReplyTextItem::linesLaidOut(int firstLine)
@@ -277,7 +270,7 @@ void ReplyTextItem::unwatchPlace()
     m_clipper = nullptr;
 }
 
-QTextLayout *ReplyTextItem::chunk(int index) const
+ReplyChunk *ReplyTextItem::chunk(int index) const
 {
     auto found = m_chunks.find(index);
     if (found == m_chunks.end()) {
@@ -287,16 +280,13 @@ QTextLayout *ReplyTextItem::chunk(int index) const
     return found->second.get();
 }
 
-QTextLine ReplyTextItem::textLine(int index, int *chunkStart) const
+QTextLine ReplyTextItem::textLine(int index, int *layoutStart) const
 {
     if (index < 0 || index >= m_lines->count())
         return {};
     const int chunkIndex = m_lines->chunkOf(index);
-    QTextLayout *layout = chunk(chunkIndex);
-    const int first = m_lines->chunkSpan(chunkIndex).first;
-    if (chunkStart)
-        *chunkStart = m_lines->line(first).start;
-    return layout ? layout->lineAt(index - first) : QTextLine();
+    const ReplyChunk *lines = chunk(chunkIndex);
+    return lines ? lines->lineAt(index - m_lines->chunkSpan(chunkIndex).first, layoutStart) : QTextLine();
 }
 
 void ReplyTextItem::updatePolish()
@@ -346,8 +336,8 @@ void ReplyTextItem::layOutNow()
 int ReplyTextItem::preparedLines() const
 {
     int lines = 0;
-    for (const auto &[index, layout] : m_chunks)
-        lines += layout ? layout->lineCount() : 0;
+    for (const auto &[index, chunk] : m_chunks)
+        lines += chunk ? chunk->lineCount() : 0;
     return lines;
 }
 
@@ -386,17 +376,18 @@ QSGNode *ReplyTextItem::updatePaintNode(QSGNode *node, UpdatePaintNodeData *)
         const auto found = m_chunks.find(i);
         if (found == m_chunks.end() || !found->second || m_nodes.contains(i))
             continue;
-        QTextLayout *layout = found->second.get();
-        const ReplyLines::Line top = m_lines->line(m_lines->chunkSpan(i).first);
-        const int length = int(layout->text().size());
-        // The layout's selection runs to its last character selected.
-        const int start = std::clamp(from - top.start, 0, length);
-        const int end = std::clamp(to - top.start, 0, length);
-        const bool selects = from < to && start < end;
+        const qreal top = m_lines->line(m_lines->chunkSpan(i).first).y;
         auto *text = new QQuickTextNode(this);
         text->setUseNativeRenderer(QQuickWindow::textRenderType() == QQuickWindow::NativeTextRendering);
-        text->addTextLayout(QPointF(0, top.y), layout, m_color, QQuickText::Normal, QColor(), m_linkColor,
-                            m_selectionColor, m_selectedTextColor, selects ? start : -1, selects ? end - 1 : -1);
+        for (const ReplyChunk::Piece &piece : found->second->pieces()) {
+            const int length = int(piece.layout->text().size());
+            // A layout's selection runs to its last character selected.
+            const int start = std::clamp(from - piece.start, 0, length);
+            const int end = std::clamp(to - piece.start, 0, length);
+            const bool selects = from < to && start < end;
+            text->addTextLayout(QPointF(0, top), piece.layout.get(), m_color, QQuickText::Normal, QColor(), m_linkColor,
+                                m_selectionColor, m_selectedTextColor, selects ? start : -1, selects ? end - 1 : -1);
+        }
         node->appendChildNode(text);
         m_nodes.emplace(i, text);
     }
@@ -441,10 +432,14 @@ QRectF ReplyTextItem::positionToRectangle(int position) const
     qreal next = 0;
     int top = 0;
     if (const QTextLine line = textLine(index, &top); line.isValid()) {
-        x = line.cursorToX(position - top);
-        next = line.cursorToX(std::min(position + 1, held.start + held.length) - top);
+        // From the edge the character starts at to the one it ends at: its right edge first where it reads right
+        // to left.
+        int at = position - top;
+        x = line.cursorToX(&at, QTextLine::Leading);
+        at = position - top;
+        next = position < held.start + held.length ? line.cursorToX(&at, QTextLine::Trailing) : x;
     }
-    return QRectF(x, held.y, std::max<qreal>(0, next - x), held.height);
+    return QRectF(std::min(x, next), held.y, std::abs(next - x), held.height);
 }
 
 QString ReplyTextItem::lineTextAt(qreal y) const
@@ -483,7 +478,7 @@ QString ReplyTextItem::linkAt(QPointF point) const
         return {};
     int top = 0;
     const QTextLine line = textLine(index, &top);
-    if (!line.isValid() || point.x() < line.x() || point.x() >= line.x() + line.naturalTextWidth())
+    if (!line.isValid() || point.x() < line.naturalTextRect().left() || point.x() >= line.naturalTextRect().right())
         return {};
     return document().linkAt(top + line.xToCursor(point.x(), QTextLine::CursorOnCharacter));
 }
@@ -492,17 +487,17 @@ QString ReplyTextItem::linkAt(QPointF point) const
 
 bool ReplyTextItem::hasSelection() const
 {
-    return m_anchor != m_cursor;
+    return m_input.hasSelection();
 }
 
 int ReplyTextItem::selectionStart() const
 {
-    return std::min(m_anchor, m_cursor);
+    return m_input.start();
 }
 
 int ReplyTextItem::selectionEnd() const
 {
-    return std::max(m_anchor, m_cursor);
+    return m_input.end();
 }
 
 QString ReplyTextItem::selectedText() const
@@ -510,54 +505,35 @@ QString ReplyTextItem::selectedText() const
     return document().copied(selectionStart(), selectionEnd());
 }
 
-void ReplyTextItem::setSelection(int anchor, int cursor)
+void ReplyTextItem::selectionMoved(int wasStart, int wasEnd)
 {
-    const int length = document().length();
-    anchor = std::clamp(anchor, 0, length);
-    cursor = std::clamp(cursor, 0, length);
-    if (anchor == m_anchor && cursor == m_cursor)
-        return;
-    const bool had = hasSelection();
-    const int wasFrom = selectionStart();
-    const int wasTo = selectionEnd();
-    m_anchor = anchor;
-    m_cursor = cursor;
-    if (had || hasSelection()) {
-        // The chunks the selection leaves or comes to are drawn again.
-        for (const auto &[from, to] : {std::pair(wasFrom, wasTo), std::pair(selectionStart(), selectionEnd())}) {
-            if (from >= to)
-                continue;
-            const int first = m_lines->chunkOf(std::max(0, m_lines->lineOf(from)));
-            const int last = m_lines->chunkOf(std::max(0, m_lines->lineOf(std::max(from, to - 1))));
-            for (int i = first; i <= last; ++i)
-                m_redraw.insert(i);
-        }
-        update();
+    // The chunks the selection leaves or comes to are drawn again.
+    for (const auto &[from, to] : {std::pair(wasStart, wasEnd), std::pair(selectionStart(), selectionEnd())}) {
+        if (from >= to)
+            continue;
+        const int first = m_lines->chunkOf(std::max(0, m_lines->lineOf(from)));
+        const int last = m_lines->chunkOf(std::max(0, m_lines->lineOf(std::max(from, to - 1))));
+        for (int i = first; i <= last; ++i)
+            m_redraw.insert(i);
     }
+    if (wasStart != wasEnd || hasSelection())
+        update();
     Q_EMIT selectionChanged();
-}
-
-void ReplyTextItem::offerSelection() const
-{
-    // X11's own copy: what the user selects is what a middle click pastes elsewhere.
-    QClipboard *clipboard = QGuiApplication::clipboard();
-    if (hasSelection() && clipboard && clipboard->supportsSelection())
-        clipboard->setText(selectedText(), QClipboard::Selection);
 }
 
 void ReplyTextItem::select(int from, int to)
 {
-    setSelection(from, to);
+    m_input.select(from, to);
 }
 
 void ReplyTextItem::selectAll()
 {
-    setSelection(0, document().length());
+    m_input.select(0, document().length());
 }
 
 void ReplyTextItem::clearSelection()
 {
-    setSelection(m_cursor, m_cursor);
+    m_input.select(m_input.cursor(), m_input.cursor());
 }
 
 void ReplyTextItem::copy() const
@@ -568,155 +544,46 @@ void ReplyTextItem::copy() const
 
 // ---- Keys and the pointer
 
-namespace {
-
-// The step a key that selects takes the caret, if it is one.
-std::optional<ReplyCaret::Step> selectingStep(const QKeyEvent *key)
-{
-    using Step = ReplyCaret::Step;
-    static const std::pair<QKeySequence::StandardKey, Step> steps[] = {
-        {QKeySequence::SelectPreviousChar, Step::back},         {QKeySequence::SelectNextChar, Step::forward},
-        {QKeySequence::SelectPreviousWord, Step::wordBack},     {QKeySequence::SelectNextWord, Step::wordForward},
-        {QKeySequence::SelectPreviousLine, Step::lineUp},       {QKeySequence::SelectNextLine, Step::lineDown},
-        {QKeySequence::SelectStartOfLine, Step::lineStart},     {QKeySequence::SelectEndOfLine, Step::lineEnd},
-        {QKeySequence::SelectStartOfDocument, Step::textStart}, {QKeySequence::SelectEndOfDocument, Step::textEnd},
-    };
-    for (const auto &[sequence, step] : steps)
-        if (key->matches(sequence))
-            return step;
-    return std::nullopt;
-}
-
-} // namespace
-
 bool ReplyTextItem::event(QEvent *event)
 {
     if (event->type() == QEvent::ShortcutOverride) {
-        // Only what the text does itself is kept from the window's shortcuts; Escape only while it lets go of a
-        // selection (else it is the window's: it closes the panels).
-        auto *key = static_cast<QKeyEvent *>(event);
-        if (key->matches(QKeySequence::SelectAll) || (key->matches(QKeySequence::Copy) && hasSelection()) ||
-            selectingStep(key) || (key->key() == Qt::Key_Escape && hasSelection())) {
-            event->accept();
-            return true;
-        }
-        event->ignore();
-        return false;
+        // Only what the text does itself is kept from the window's shortcuts.
+        const bool taken = m_input.takes(static_cast<QKeyEvent *>(event));
+        event->setAccepted(taken);
+        return taken;
     }
     return QQuickItem::event(event);
 }
 
 void ReplyTextItem::keyPressEvent(QKeyEvent *event)
 {
-    if (event->matches(QKeySequence::SelectAll)) {
-        selectAll();
-        offerSelection();
-    } else if (event->matches(QKeySequence::Copy) && hasSelection()) {
-        copy();
-    } else if (const std::optional<ReplyCaret::Step> step = selectingStep(event)) {
-        setSelection(m_anchor, ReplyCaret::stepped(*this, m_cursor, *step, m_caretX));
-        offerSelection();
-        Q_EMIT caretMoved();
-    } else if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        // The selection first, then the keys: they go back to what holds the text (the transcript).
-        if (hasSelection())
-            clearSelection();
-        else
-            setFocus(false, Qt::OtherFocusReason);
-    } else {
-        event->ignore();
-    }
+    m_input.keyPressed(event);
 }
 
 void ReplyTextItem::focusOutEvent(QFocusEvent *event)
 {
     QQuickItem::focusOutEvent(event);
-    // A click after the keys went elsewhere and came back is a click of its own.
-    m_doubleClicked.invalidate();
-    // As a text edit's: a menu opened on it, or another window, leaves the selection as it is.
-    if (event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason)
-        clearSelection();
+    m_input.focusLeft(event);
 }
 
 void ReplyTextItem::mousePressEvent(QMouseEvent *event)
 {
-    if (event->button() != Qt::LeftButton) {
-        event->ignore();
-        return;
-    }
-    forceActiveFocus(Qt::MouseFocusReason);
-    const QPointF point = event->position();
-    const int position = positionAt(point.x(), point.y());
-    m_pressed = true;
-    m_dragged = false;
-    m_pressedLink.clear();
-    m_caretX.reset();
-    const QStyleHints *hints = QGuiApplication::styleHints();
-    if (m_doubleClicked.isValid() && !m_doubleClicked.hasExpired(hints->mouseDoubleClickInterval()) &&
-        (point - m_doubleClickedAt).manhattanLength() < hints->startDragDistance()) {
-        // A third click: the paragraph.
-        m_doubleClicked.invalidate();
-        const auto [from, to] = ReplyCaret::paragraphAt(document(), position);
-        setSelection(from, to);
-        offerSelection();
-        m_dragged = true;
-        event->accept();
-        return;
-    }
-    m_pressedLink = linkAt(point);
-    if (event->modifiers() & Qt::ShiftModifier)
-        setSelection(m_anchor, position);
-    else
-        setSelection(position, position);
-    event->accept();
+    m_input.pressed(event);
 }
 
 void ReplyTextItem::mouseMoveEvent(QMouseEvent *event)
 {
-    if (!m_pressed) {
-        event->ignore();
-        return;
-    }
-    const QPointF point = event->position();
-    const int position = point.y() < 0 ? 0 : positionAt(point.x(), point.y());
-    if (position != m_cursor)
-        m_dragged = true;
-    setSelection(m_anchor, position);
-    event->accept();
+    m_input.moved(event);
 }
 
 void ReplyTextItem::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (!m_pressed) {
-        event->ignore();
-        return;
-    }
-    m_pressed = false;
-    const QString link = std::exchange(m_pressedLink, QString());
-    if (m_dragged)
-        offerSelection();
-    else if (!link.isEmpty() && linkAt(event->position()) == link)
-        Q_EMIT linkActivated(link);
-    event->accept();
+    m_input.released(event);
 }
 
 void ReplyTextItem::mouseDoubleClickEvent(QMouseEvent *event)
 {
-    if (event->button() != Qt::LeftButton) {
-        event->ignore();
-        return;
-    }
-    // The word under the pointer, however long.
-    const QPointF point = event->position();
-    const auto [from, to] = ReplyCaret::wordAt(document(), positionAt(point.x(), point.y()));
-    if (to > from)
-        setSelection(from, to);
-    offerSelection();
-    m_doubleClicked.start();
-    m_doubleClickedAt = point;
-    m_pressed = true;
-    m_dragged = true;
-    event->accept();
+    m_input.doubleClicked(event);
 }
 
 void ReplyTextItem::hoverMoveEvent(QHoverEvent *event)

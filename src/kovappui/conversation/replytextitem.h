@@ -17,9 +17,9 @@
 
 #include "conversation/replydocument.h"
 #include "conversation/replylines.h"
+#include "conversation/replytextinput.h"
 
 #include <QColor>
-#include <QElapsedTimer>
 #include <QFont>
 #include <QList>
 #include <QMetaObject>
@@ -37,7 +37,6 @@
 Q_MOC_INCLUDE("conversation/messagerowpresentation.h")
 
 class QQuickTextNode;
-class QTextLayout;
 class QTextLine;
 
 namespace kov {
@@ -113,7 +112,7 @@ public:
     QString selectedText() const;
     int selectionStart() const;
     int selectionEnd() const;
-    int cursorPosition() const { return m_cursor; }
+    int cursorPosition() const { return m_input.cursor(); }
     Q_INVOKABLE void select(int from, int to);
     Q_INVOKABLE void selectAll();
     Q_INVOKABLE void clearSelection();
@@ -162,14 +161,14 @@ private:
     void watchPlace();
     void unwatchPlace();
     // The lines of chunk `index` laid out to be drawn and looked at, made now if they are not.
-    QTextLayout *chunk(int index) const;
-    // Line `index` as laid out to be drawn, and where its chunk starts in the text.
-    QTextLine textLine(int index, int *chunkStart) const;
+    ReplyChunk *chunk(int index) const;
+    // Line `index` as laid out to be drawn, and where the text of its layout starts.
+    QTextLine textLine(int index, int *layoutStart) const;
     // The link under a point of the item, or empty.
     QString linkAt(QPointF point) const;
-    void setSelection(int anchor, int cursor);
-    // The user made the selection what it is: it is the PRIMARY selection too.
-    void offerSelection() const;
+    // The selection moved, from what it was: the lines it left or came to are drawn again.
+    void selectionMoved(int wasStart, int wasEnd);
+    friend class ReplyTextInput;
 
     std::shared_ptr<ReplyReading> m_reading;
     std::shared_ptr<ReplyLines> m_lines;
@@ -183,7 +182,7 @@ private:
     QColor m_selectionColor;
     QColor m_selectedTextColor;
     // The chunks laid out, by their order (see ReplyLines::chunkSpan()).
-    mutable std::map<int, std::unique_ptr<QTextLayout>> m_chunks;
+    mutable std::map<int, std::unique_ptr<ReplyChunk>> m_chunks;
     // The chunks in the scene, first and last; those to be drawn again (from the first changed on, and those a
     // selection came to or left); and their nodes, which only the scene graph's sync touches.
     int m_firstDrawn = 0;
@@ -191,17 +190,7 @@ private:
     int m_redrawFrom = 0;
     std::set<int> m_redraw;
     std::map<int, QQuickTextNode *> m_nodes;
-    // The selection: where it started and where it ends now; none while they meet.
-    int m_anchor = 0;
-    int m_cursor = 0;
-    // Where the caret goes up and down, kept across lines shorter than it.
-    std::optional<qreal> m_caretX;
-    bool m_pressed = false;
-    bool m_dragged = false;
-    QString m_pressedLink;
-    // A press this soon after a double click, and this near it, is a triple click.
-    QElapsedTimer m_doubleClicked;
-    QPointF m_doubleClickedAt;
+    ReplyTextInput m_input{*this};
     // What moves the item in its window: the y of each item from it up to the clipping item, and that item's
     // height.
     QList<QMetaObject::Connection> m_place;
