@@ -404,14 +404,16 @@ void TestReplyTextItem::linesAreThoseOfTheWholeText()
     };
     if (how == u"at once" || how == u"by a worker") {
         take(source.size());
-        if (how == u"by a worker" && shape != StandInShape::para) {
-            // While the worker lays out the rest, the last lines (they start after a break) are there already,
-            // each as far from the end as in the whole.
+        if (how == u"by a worker") {
+            // While the worker lays out the rest, the last lines are there already; where they start after a
+            // break, each as far from the end as in the whole (in one paragraph, from a word's start, they
+            // break as the whole does only once the worker's lines reach them).
             QVERIFY(!lines.isComplete());
             QVERIFY(lines.isLaidOut(document.length()));
+            QVERIFY(lines.lineOf(document.length() - 1) > lines.lineOf(document.length() / 2));
             const QList<ReplyLines::Line> whole = wholeLayout(document, font, width);
             const qreal end = whole.last().y + whole.last().height;
-            for (int back = 1; back <= 20; ++back) {
+            for (int back = 1; back <= 20 && shape != StandInShape::para; ++back) {
                 const ReplyLines::Line line = lines.line(lines.count() - back);
                 const ReplyLines::Line &expected = whole.at(whole.size() - back);
                 QCOMPARE(line.start, expected.start);

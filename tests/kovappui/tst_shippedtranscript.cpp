@@ -100,6 +100,8 @@ private Q_SLOTS:
     void lettingGoOfTheScrollBarLeavesTheViewThere();
     void aLongReplyIsReadOnceHoweverOftenItsRowIsMade_data();
     void aLongReplyIsReadOnceHoweverOftenItsRowIsMade();
+    void aLongReplyShowsItsLastWordsAtOnce_data();
+    void aLongReplyShowsItsLastWordsAtOnce();
     void eachParagraphStandsAtTheEdgeItReadsFrom_data();
     void eachParagraphStandsAtTheEdgeItReadsFrom();
 };
@@ -495,6 +497,40 @@ void TestShippedTranscript::aLongReplyIsReadOnceHoweverOftenItsRowIsMade()
     QCOMPARE(readings.size(), 1);
     QCOMPARE(w.topRow(), u"q1"_s);
     QVERIFY2(kov::test::QmlProblems::list().isEmpty(), qPrintable(kov::test::QmlProblems::list().join(u'\n')));
+}
+
+void TestShippedTranscript::aLongReplyShowsItsLastWordsAtOnce_data()
+{
+    QTest::addColumn<StandInShape>("shape");
+    QTest::addColumn<int>("size");
+    QTest::newRow("one paragraph, 1 MB") << StandInShape::para << 1024 * 1024;
+    QTest::newRow("one paragraph, 5 MB") << StandInShape::para << 5 * 1024 * 1024;
+    QTest::newRow("a table, 5 MB") << StandInShape::table << 5 * 1024 * 1024;
+}
+
+// A Kov whose newest reply is megabytes of one paragraph, or of lines longer than a screen, opens at its end with
+// its last words drawn, while the rest of it is still being laid out.
+void TestShippedTranscript::aLongReplyShowsItsLastWordsAtOnce()
+{
+    QFETCH(StandInShape, shape);
+    QFETCH(int, size);
+
+    Reading w;
+    w.openScout(seeded(w.scout.conversationId, shape, size), std::nullopt, false);
+    if (QTest::currentTestFailed())
+        return;
+    ReplyTextItem *text = nullptr;
+    QTRY_VERIFY((text = w.reply(u"r1"_s)));
+    w.window->grabWindow();
+    QVERIFY2(!text->lines().isComplete(), "laid out before it could be seen");
+    QVERIFY(text->lines().isLaidOut(text->document().length()));
+    const QRectF end = text->mapRectToScene(text->positionToRectangle(text->document().length() - 1));
+    QVERIFY2(sceneRect(w.list).contains(end.center()),
+             qPrintable(u"the reply's end stands at %1, the view from %2 to %3"_s.arg(end.center().y())
+                            .arg(sceneRect(w.list).top())
+                            .arg(sceneRect(w.list).bottom())));
+    const QString last = text->lineTextAt(text->mapFromScene(end.center()).y());
+    QVERIFY2(!last.isEmpty() && standInText(shape, size).endsWith(last), qPrintable(last));
 }
 
 void TestShippedTranscript::eachParagraphStandsAtTheEdgeItReadsFrom_data()

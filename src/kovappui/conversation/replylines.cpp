@@ -234,6 +234,7 @@ void ReplyLines::reset()
     cancelJob();
     m_lines.clear();
     m_tail.clear();
+    m_beyond.clear();
     m_laidHeight = 0;
     layOutRest(0);
 }
@@ -258,6 +259,7 @@ void ReplyLines::changed(int position)
     // Before the last lines, the text after the change may stand at other places: they go.
     const bool hadTail = !m_tail.isEmpty();
     m_tail.clear();
+    m_beyond.clear();
     if (m_running && position > laidOut()) {
         // The worker's lines before the change hold; it goes on, and what it brings is cut there.
         m_dirtySince = m_dirtySince < 0 ? position : std::min(m_dirtySince, position);
@@ -313,32 +315,47 @@ void ReplyLines::layOutRest(int firstLine)
         }
     }
     from = laidOut();
-    if (restEnd() - from < m_workerLength) {
-        m_lines += layOutFrom(m_document->text(), m_document->spans(), from, restEnd(), m_laidHeight,
-                              fontFrom(description), m_width, nullptr);
+    // Up to the last lines, or to the end when they were laid out from a word's start.
+    const int end = m_tail.isEmpty() || m_tailExact ? restEnd() : length;
+    if (end - from < m_workerLength) {
+        m_lines += layOutFrom(m_document->text(), m_document->spans(), from, end, m_laidHeight, fontFrom(description),
+                              m_width, nullptr);
         m_laidHeight = m_lines.isEmpty() ? 0 : m_lines.last().y + m_lines.last().height;
+        if (!m_tailExact)
+            m_tail.clear();
         mergeTail();
         countRest();
         Q_EMIT linesChanged(firstLine);
         return;
     }
     if (m_tail.isEmpty()) {
-        // The last lines now, when they start after a break near the end.
-        const qsizetype lineBreak =
-            m_document->text().indexOf(QChar(QChar::LineSeparator), std::max(from, length - tailLength));
-        if (lineBreak >= 0 && lineBreak + 1 < length) {
-            m_tailStart = int(lineBreak) + 1;
-            m_tail = layOutFrom(m_document->text(), m_document->spans(), m_tailStart, length, 0, fontFrom(description),
-                                m_width, nullptr);
+        // The last lines now: from a break near the end, where they start whatever came before; else (one
+        // paragraph, or lines longer than that) from a word's start, where the whole's lines break alike from
+        // the first of its lines that starts where one of these does, a few lines on: the worker's lines are
+        // taken up to there.
+        const QString &text = m_document->text();
+        const int near = std::max(from, length - tailLength);
+        const qsizetype lineBreak = text.indexOf(QChar(QChar::LineSeparator), near);
+        qsizetype start = lineBreak >= 0 ? lineBreak + 1 : -1;
+        m_tailExact = start >= 0;
+        for (qsizetype at = near; start < 0 && at + 1 < length; ++at)
+            if (text.at(at).isSpace() && !text.at(at + 1).isSpace())
+                start = at + 1;
+        if (start > from && start < length) {
+            m_tailStart = int(start);
+            m_tail =
+                layOutFrom(text, m_document->spans(), m_tailStart, length, 0, fontFrom(description), m_width, nullptr);
         }
     }
+    const int workerEnd = m_tail.isEmpty() || m_tailExact ? restEnd() : length;
     m_cancel = std::make_shared<std::atomic_bool>(false);
     m_running = true;
     m_jobStart = from;
     m_dirtySince = -1;
     m_taken = 0;
+    m_beyond.clear();
     m_watcher.setFuture(QtConcurrent::run([text = m_document->text(), spans = m_document->spans(), from,
-                                           end = restEnd(), y = m_laidHeight, description, width = m_width,
+                                           end = workerEnd, y = m_laidHeight, description, width = m_width,
                                            cancel = m_cancel](QPromise<QList<Line>> &promise) {
         layOutFrom(text, spans, from, end, y, fontFrom(description), width, cancel.get(),
                    [&promise](QList<Line> slice) { promise.addResult(std::move(slice)); });
@@ -355,16 +372,34 @@ void ReplyLines::take()
     const QFuture<QList<Line>> future = m_watcher.future();
     const int firstLine = int(m_lines.size());
     bool changedMeanwhile = false;
-    for (; m_taken < future.resultCount() && !changedMeanwhile; ++m_taken) {
+    bool joined = false;
+    for (; m_taken < future.resultCount() && !changedMeanwhile && !joined; ++m_taken) {
         for (const Line &line : future.resultAt(m_taken)) {
             if (m_dirtySince >= 0 && line.start + line.length >= m_dirtySince) {
                 changedMeanwhile = true;
                 break;
             }
+            if (!m_tail.isEmpty() && !m_tailExact && line.start >= m_tailStart) {
+                // Past where the last lines start: held back until one of them starts where this one does.
+                if (joinTail(line)) {
+                    joined = true;
+                    break;
+                }
+                m_beyond.append(line);
+                continue;
+            }
             m_lines.append(line);
         }
     }
     m_laidHeight = m_lines.isEmpty() ? 0 : m_lines.last().y + m_lines.last().height;
+    if (joined) {
+        cancelJob();
+        m_dirtySince = -1;
+        if (m_jobStart == 0 && laidOut() >= length())
+            kept().keep(Kept{qHash(m_document->text()), length(), m_width, m_font.toString()}, m_lines);
+        layOutRest(firstLine);
+        return;
+    }
     if (changedMeanwhile) {
         // What changed is laid out again, from the line before the one that holds it on.
         const int since = m_dirtySince;
@@ -380,16 +415,41 @@ void ReplyLines::take()
     }
     m_running = false;
     m_dirtySince = -1;
+    if (!m_tail.isEmpty() && !m_tailExact) {
+        // The whole's lines never started where the last lines did: its own stand to the end.
+        m_lines += std::exchange(m_beyond, {});
+        m_laidHeight = m_lines.isEmpty() ? 0 : m_lines.last().y + m_lines.last().height;
+        m_tail.clear();
+    }
     mergeTail();
     if (m_jobStart == 0 && laidOut() >= length())
         kept().keep(Kept{qHash(m_document->text()), length(), m_width, m_font.toString()}, m_lines);
     layOutRest(firstLine);
 }
 
+bool ReplyLines::joinTail(const Line &line)
+{
+    const auto found = std::lower_bound(m_tail.cbegin(), m_tail.cend(), line.start,
+                                        [](const Line &tail, int at) { return tail.start < at; });
+    if (found == m_tail.cend() || found->start != line.start)
+        return false;
+    // The lines held back before it, then the last lines from it on, under them.
+    m_lines += std::exchange(m_beyond, {});
+    const qreal y = m_lines.isEmpty() ? 0 : m_lines.last().y + m_lines.last().height;
+    for (auto it = found; it != m_tail.cend(); ++it) {
+        Line joined = *it;
+        joined.y += y - found->y;
+        m_lines.append(joined);
+    }
+    m_tail.clear();
+    m_laidHeight = m_lines.last().y + m_lines.last().height;
+    return true;
+}
+
 void ReplyLines::mergeTail()
 {
     // The lines before the last ones are all laid out: those go on from them.
-    if (m_tail.isEmpty() || laidOut() != m_tailStart)
+    if (m_tail.isEmpty() || !m_tailExact || laidOut() != m_tailStart)
         return;
     for (Line line : std::as_const(m_tail)) {
         line.y += m_laidHeight;

@@ -118,6 +118,9 @@ private:
     void cut(int position);
     // The last lines join those from the start once these reach them.
     void mergeTail();
+    // Last lines laid out from a word's start join those from the start at `line`, when one of them starts where
+    // it does; whether they did.
+    bool joinTail(const Line &line);
     int length() const;
     // Where the text laid out from the start ends: where the last lines start, or the text's end.
     int restEnd() const;
@@ -133,6 +136,10 @@ private:
     // The last lines, with their places from their own top, and where they start in the text.
     QList<Line> m_tail;
     int m_tailStart = 0;
+    // The last lines start after a break; else from a word's start, and the worker's lines past it are held
+    // back until one starts where one of them does.
+    bool m_tailExact = true;
+    QList<Line> m_beyond;
     qreal m_laidHeight = 0;
     qreal m_restHeight = 0;
     // A worker's pass, and the first character changed since it started.
