@@ -22,9 +22,9 @@ ReplyTextItem {
         root.menu.popup();
     }
 
+    // Named for what it is; a screen reader reads the text itself through the item (ReplyTextAccessible).
     Accessible.role: Accessible.StaticText
-    // Named once the reply is whole: its row says that it is being written meanwhile.
-    Accessible.name: root.streaming ? "" : root.source
+    Accessible.name: ReplyText.accessibleName
     font.pointSize: Theme.title3Size
     color: Theme.text
     linkColor: Theme.emberText

@@ -2,6 +2,7 @@
 
 #include "conversation/messagerowpresentation.h"
 #include "conversation/replyparts.h"
+#include "conversation/replytextaccessible.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -48,6 +49,7 @@ ReplyTextItem::ReplyTextItem(QQuickItem *parent)
     connect(m_parts, &ReplyParts::streamingChanged, this, &ReplyTextItem::streamingChanged);
     connect(m_parts, &ReplyParts::rowChanged, this, &ReplyTextItem::rowChanged);
     partsChanged();
+    ReplyTextAccessible::follow(this);
 }
 
 ReplyTextItem::~ReplyTextItem()
@@ -138,6 +140,7 @@ void ReplyTextItem::restyle()
 
 void ReplyTextItem::partsChanged()
 {
+    const ReplyTextAccessible::Edit edit(this);
     const std::optional<int> changed = m_document.update(*m_parts, std::exchange(m_firstChangedPart, INT_MAX));
     if (changed) {
         // A selection keeps what it held before the change.
@@ -145,6 +148,7 @@ void ReplyTextItem::partsChanged()
         m_anchor = std::min(m_anchor, length);
         m_cursor = std::min(m_cursor, length);
         m_lines.changed(*changed);
+        edit.done(*changed);
     }
     Q_EMIT sourceChanged();
 }
@@ -450,10 +454,14 @@ void ReplyTextItem::setSelection(int anchor, int cursor)
     const bool had = hasSelection();
     const int wasFrom = selectionStart();
     const int wasTo = selectionEnd();
+    const bool moved = cursor != m_cursor;
     m_anchor = anchor;
     m_cursor = cursor;
-    if (!had && !hasSelection())
+    if (!had && !hasSelection()) {
+        if (moved)
+            Q_EMIT cursorPositionChanged();
         return;
+    }
     // The chunks the selection leaves or comes to are drawn again.
     for (const auto &[from, to] : {std::pair(wasFrom, wasTo), std::pair(selectionStart(), selectionEnd())}) {
         if (from >= to)
@@ -465,6 +473,8 @@ void ReplyTextItem::setSelection(int anchor, int cursor)
     }
     update();
     Q_EMIT selectionChanged();
+    if (moved)
+        Q_EMIT cursorPositionChanged();
 }
 
 void ReplyTextItem::select(int from, int to)

@@ -104,6 +104,8 @@ public:
     QString selectedText() const;
     int selectionStart() const;
     int selectionEnd() const;
+    // The caret: the end of the selection that moves, the other staying where it started.
+    int cursorPosition() const { return m_cursor; }
     Q_INVOKABLE void select(int from, int to);
     Q_INVOKABLE void selectAll();
     Q_INVOKABLE void clearSelection();
@@ -118,6 +120,7 @@ Q_SIGNALS:
     void fontChanged();
     void colorsChanged();
     void selectionChanged();
+    void cursorPositionChanged();
     // A link was clicked: its address, one a link may open.
     void linkActivated(const QString &link);
     // Lines were laid out, or moved: what stands at a given place of the item may have changed.
