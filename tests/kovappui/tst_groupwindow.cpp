@@ -480,9 +480,9 @@ private slots:
     {
         QTest::addColumn<QString>("author");
         QTest::addColumn<QString>("said");
-        QTest::newRow("a member") << u"kov_2"_s << u"Bo said. Here is the plan"_s;
-        QTest::newRow("the lead") << u"kov_1"_s << u"Ada said. Here is the plan"_s;
-        QTest::newRow("a Kov the account no longer lists") << u"kov_9"_s << u"A Kov said. Here is the plan"_s;
+        QTest::newRow("a member") << u"kov_2"_s << u"Bo said"_s;
+        QTest::newRow("the lead") << u"kov_1"_s << u"Ada said"_s;
+        QTest::newRow("a Kov the account no longer lists") << u"kov_9"_s << u"A Kov said"_s;
     }
     void aMembersReplyIsReadAsTheMembers()
     {

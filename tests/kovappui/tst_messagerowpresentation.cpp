@@ -205,25 +205,24 @@ private slots:
         QTest::addColumn<QString>("status");
         QTest::addColumn<QString>("spoken");
         QTest::newRow("pending") << chat(Role::user, u"Hi @ana"_s, Status::complete, false, true) << -1 << u"Sending"_s
-                                 << u"You said. Hi @ana. Sending"_s;
-        QTest::newRow("user") << chat(Role::user, u"Hi"_s, Status::complete, false) << -1 << QString()
-                              << u"You said. Hi"_s;
+                                 << u"You said. Sending"_s;
+        QTest::newRow("user") << chat(Role::user, u"Hi"_s, Status::complete, false) << -1 << QString() << u"You said"_s;
         QTest::newRow("streaming") << chat(Role::assistant, QString(), Status::streaming) << int(RunStatus::running)
                                    << QString() << u"Scout is replying"_s;
         QTest::newRow("complete, empty") << chat(Role::assistant, QString(), Status::complete) << -1 << QString()
-                                         << u"Scout said. "_s;
+                                         << u"Scout said"_s;
         QTest::newRow("partial, run failed")
             << chat(Role::assistant, u"Half"_s, Status::partial) << int(RunStatus::failed)
-            << u"Failed. Partial response."_s << u"Scout said. Half. Failed. Partial response."_s;
+            << u"Failed. Partial response."_s << u"Scout said. Failed. Partial response."_s;
         QTest::newRow("partial, run cancelled")
             << chat(Role::assistant, u"Half"_s, Status::partial) << int(RunStatus::cancelled)
-            << u"Stopped. Partial response."_s << u"Scout said. Half. Stopped. Partial response."_s;
+            << u"Stopped. Partial response."_s << u"Scout said. Stopped. Partial response."_s;
         QTest::newRow("partial, run done")
             << chat(Role::assistant, u"Half"_s, Status::partial) << int(RunStatus::completed)
-            << u"Interrupted. Partial response."_s << u"Scout said. Half. Interrupted. Partial response."_s;
+            << u"Interrupted. Partial response."_s << u"Scout said. Interrupted. Partial response."_s;
         QTest::newRow("partial, run unknown")
             << chat(Role::assistant, u"Half"_s, Status::partial) << -1 << u"Interrupted. Partial response."_s
-            << u"Scout said. Half. Interrupted. Partial response."_s;
+            << u"Scout said. Interrupted. Partial response."_s;
     }
     void statusAndSpokenText()
     {
@@ -377,7 +376,7 @@ private slots:
             message(u"m2"_s, 2, Role::assistant, u"Here and more and more and more"_s, Status::complete, u"run_1"_s);
         model.sync()->apply(envelope(4, EventPayload(EventType::messageCompleted, whole)));
         QVERIFY(f.row->showCopy());
-        QCOMPARE(f.row->accessibilityText(), u"Scout said. Here and more and more and more"_s);
+        QCOMPARE(f.row->accessibilityText(), u"Scout said"_s);
     }
 
     // The lists under a row: chips and cards keep the message's order; only proposals a card can answer

@@ -17,6 +17,7 @@
 
 #include "testmain.h"
 
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QQuickItem>
@@ -516,7 +517,10 @@ void TestShippedTranscript::aLongReplyShowsItsLastWordsAtOnce()
     QFETCH(int, size);
 
     Reading w;
-    w.openScout(seeded(w.scout.conversationId, shape, size), std::nullopt, false);
+    // Never laid out before, in this test or another: the lines of a text laid out are kept for the app's life.
+    QList<Message> history = seeded(w.scout.conversationId, shape, size);
+    history.last().content += u" Said at %1."_s.arg(QDateTime::currentMSecsSinceEpoch());
+    w.openScout(history, std::nullopt, false);
     if (QTest::currentTestFailed())
         return;
     ReplyTextItem *text = nullptr;
@@ -530,7 +534,7 @@ void TestShippedTranscript::aLongReplyShowsItsLastWordsAtOnce()
                             .arg(sceneRect(w.list).top())
                             .arg(sceneRect(w.list).bottom())));
     const QString last = text->lineTextAt(text->mapFromScene(end.center()).y());
-    QVERIFY2(!last.isEmpty() && standInText(shape, size).endsWith(last), qPrintable(last));
+    QVERIFY2(!last.isEmpty() && history.last().content.endsWith(last), qPrintable(last));
 }
 
 void TestShippedTranscript::eachParagraphStandsAtTheEdgeItReadsFrom_data()

@@ -11,9 +11,9 @@ import Kovs.Conversation
 ReplyTextItem {
     id: root
 
+    // Named for what it is; a screen reader reads the text itself through the item (ReplyTextAccessible).
     Accessible.role: Accessible.StaticText
-    // Named once the reply is whole: its row says that it is being written meanwhile.
-    Accessible.name: root.streaming ? "" : root.source
+    Accessible.name: ReplyText.accessibleName
     font.pointSize: Theme.title3Size
     color: Theme.text
     linkColor: Theme.emberText

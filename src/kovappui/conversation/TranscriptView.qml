@@ -122,6 +122,7 @@ ListView {
     currentIndex: -1
     highlightFollowsCurrentItem: false
     Accessible.role: Accessible.List
+    Accessible.name: TranscriptFurniture.transcriptName
     Keys.onPressed: event => {
         if (event.key === Qt.Key_Up)
             root.scrollBy(-root.lineStep);

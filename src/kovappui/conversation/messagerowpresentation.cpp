@@ -84,7 +84,9 @@ QString MessageRowPresentation::accessibilityText(const ChatMessage &message, co
 {
     if (message.status == MessageStatus::streaming)
         return tr("%1 is replying").arg(sender);
-    QStringList parts{tr("%1 said").arg(sender), message.content};
+    // Not the text: a screen reader reads that from the row's text item, by the line or the word, and a reply
+    // can be megabytes.
+    QStringList parts{tr("%1 said").arg(sender)};
     if (statusText)
         parts.append(*statusText);
     return parts.join(u". "_s);
@@ -390,7 +392,7 @@ QString MessageRowPresentation::accessibilityText() const
         memberName = [conversation = m_conversation.data()](const QString &kovId) {
             return conversation->memberName(kovId);
         };
-    return accessibilityText(withText(),
+    return accessibilityText(*m_message,
                              sender(*m_message, m_conversation ? m_conversation->kovName() : QString(), memberName),
                              m_statusText);
 }

@@ -110,6 +110,7 @@ public:
     // it (`memberName`, nothing when the account no longer lists that Kov), not the group's.
     static QString sender(const ChatMessage &message, const QString &kovName,
                           const std::function<std::optional<QString>(const QString &)> &memberName = {});
+    // What a screen reader calls the row: who said it, or who is replying, and how it ended; not its text.
     static QString accessibilityText(const ChatMessage &message, const QString &sender,
                                      const std::optional<QString> &statusText);
 

@@ -220,6 +220,7 @@ void ReplyReading::followNext()
 
 void ReplyReading::partsChanged()
 {
+    Q_EMIT changing();
     const std::optional<int> changed = m_document.update(*m_parts, std::exchange(m_firstChangedPart, INT_MAX));
     if (changed) {
         for (const Laid &laid : std::as_const(m_laid))

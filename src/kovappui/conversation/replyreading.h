@@ -57,7 +57,8 @@ public:
     void unfollow(MessageRowPresentation *row);
 
 Q_SIGNALS:
-    // The drawn text changed from `position` on; its lines know already.
+    // The drawn text is about to be read again; it changed from `position` on, and its lines know already.
+    void changing();
     void changed(int position);
     void sourceChanged();
 

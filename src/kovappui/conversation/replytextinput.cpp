@@ -55,9 +55,10 @@ void ReplyTextInput::select(int anchor, int cursor)
         return;
     const int wasStart = start();
     const int wasEnd = end();
+    const int wasCursor = m_cursor;
     m_anchor = anchor;
     m_cursor = cursor;
-    m_item.selectionMoved(wasStart, wasEnd);
+    m_item.selectionMoved(wasStart, wasEnd, wasCursor);
 }
 
 void ReplyTextInput::reset()

@@ -1,8 +1,10 @@
 #include "replytextitem.h"
 
+#include "conversation/conversationmodel.h"
 #include "conversation/messagerowpresentation.h"
 #include "conversation/replyparts.h"
 #include "conversation/replyreading.h"
+#include "conversation/replytextaccessible.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -36,6 +38,7 @@ ReplyTextItem::ReplyTextItem(QQuickItem *parent)
     setAcceptHoverEvents(true);
     setCursor(Qt::IBeamCursor);
     read(ReplyReading::own());
+    ReplyTextAccessible::follow(this);
 }
 
 ReplyTextItem::~ReplyTextItem()
@@ -121,18 +124,33 @@ void ReplyTextItem::read(std::shared_ptr<ReplyReading> reading)
         disconnect(connection);
     m_readingConnections.clear();
     const bool streamed = m_reading && m_reading->parts()->streaming();
+    // Another text for a screen reader, as a change of the whole.
+    std::optional<ReplyTextAccessible::Edit> edit;
+    if (m_reading)
+        edit.emplace(this);
     disconnect(m_linesConnection);
     m_lines.reset();
     ReplyReading::release(m_reading);
     m_reading = std::move(reading);
-    m_readingConnections << connect(m_reading.get(), &ReplyReading::changed, this, &ReplyTextItem::textChanged)
-                         << connect(m_reading.get(), &ReplyReading::sourceChanged, this, &ReplyTextItem::sourceChanged)
-                         << connect(m_reading->parts(), &ReplyParts::streamingChanged, this,
-                                    &ReplyTextItem::streamingChanged);
+    m_readingConnections
+        << connect(m_reading.get(), &ReplyReading::changing, this,
+                   [this] { m_edit = [edit = ReplyTextAccessible::Edit(this)](int position) { edit.done(position); }; })
+        << connect(m_reading.get(), &ReplyReading::changed, this, &ReplyTextItem::textChanged)
+        << connect(m_reading.get(), &ReplyReading::sourceChanged, this,
+                   [this] {
+                       m_edit = nullptr;
+                       Q_EMIT sourceChanged();
+                   })
+        << connect(m_reading->parts(), &ReplyParts::streamingChanged, this, &ReplyTextItem::streamingChanged);
+    const int wasCursor = cursorPosition();
     m_input.reset();
     takeLines();
+    if (edit)
+        edit->done(0);
     Q_EMIT sourceChanged();
     Q_EMIT selectionChanged();
+    if (wasCursor != 0)
+        Q_EMIT cursorPositionChanged();
     if (streamed != m_reading->parts()->streaming())
         Q_EMIT streamingChanged();
 }
@@ -199,10 +217,12 @@ void ReplyTextItem::restyle()
     Q_EMIT colorsChanged();
 }
 
-void ReplyTextItem::textChanged(int)
+void ReplyTextItem::textChanged(int position)
 {
-    // A selection keeps what it held before the change.
+    // A selection keeps what it held before the change; a screen reader is told what changed.
     m_input.keepWithin(document().length());
+    if (const auto edit = std::exchange(m_edit, nullptr))
+        edit(position);
 }
 
 void ReplyTextItem::linesLaidOut(int firstLine)
@@ -505,7 +525,7 @@ QString ReplyTextItem::selectedText() const
     return document().copied(selectionStart(), selectionEnd());
 }
 
-void ReplyTextItem::selectionMoved(int wasStart, int wasEnd)
+void ReplyTextItem::selectionMoved(int wasStart, int wasEnd, int wasCursor)
 {
     // The chunks the selection leaves or comes to are drawn again.
     for (const auto &[from, to] : {std::pair(wasStart, wasEnd), std::pair(selectionStart(), selectionEnd())}) {
@@ -519,6 +539,8 @@ void ReplyTextItem::selectionMoved(int wasStart, int wasEnd)
     if (wasStart != wasEnd || hasSelection())
         update();
     Q_EMIT selectionChanged();
+    if (cursorPosition() != wasCursor)
+        Q_EMIT cursorPositionChanged();
 }
 
 void ReplyTextItem::select(int from, int to)

@@ -29,6 +29,7 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -112,6 +113,7 @@ public:
     QString selectedText() const;
     int selectionStart() const;
     int selectionEnd() const;
+    // The caret: the end of the selection that moves, the other staying where it started.
     int cursorPosition() const { return m_input.cursor(); }
     Q_INVOKABLE void select(int from, int to);
     Q_INVOKABLE void selectAll();
@@ -129,6 +131,7 @@ Q_SIGNALS:
     void selectionChanged();
     // The keys moved the caret: what holds the text keeps it in view.
     void caretMoved();
+    void cursorPositionChanged();
     // A link was clicked: its address, one a link may open.
     void linkActivated(const QString &link);
     // Lines were laid out, or moved: what stands at a given place of the item may have changed.
@@ -167,7 +170,7 @@ private:
     // The link under a point of the item, or empty.
     QString linkAt(QPointF point) const;
     // The selection moved, from what it was: the lines it left or came to are drawn again.
-    void selectionMoved(int wasStart, int wasEnd);
+    void selectionMoved(int wasStart, int wasEnd, int wasCursor);
     friend class ReplyTextInput;
 
     std::shared_ptr<ReplyReading> m_reading;
@@ -191,6 +194,9 @@ private:
     std::set<int> m_redraw;
     std::map<int, QQuickTextNode *> m_nodes;
     ReplyTextInput m_input{*this};
+    // A change of the text being read, told to a screen reader with what it was before, once the change is
+    // known.
+    std::function<void(int position)> m_edit;
     // What moves the item in its window: the y of each item from it up to the clipping item, and that item's
     // height.
     QList<QMetaObject::Connection> m_place;

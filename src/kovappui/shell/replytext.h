@@ -18,6 +18,7 @@ class ReplyText : public QObject
 
     Q_PROPERTY(QString copyLabel READ copyLabel CONSTANT FINAL)
     Q_PROPERTY(QString placeholder READ placeholder CONSTANT FINAL)
+    Q_PROPERTY(QString accessibleName READ accessibleName CONSTANT FINAL)
 
 public:
     explicit ReplyText(QObject *parent = nullptr);
@@ -25,6 +26,8 @@ public:
     static QString copyLabel() { return tr("Copy"); }
     // Shown while a reply streams and no text has come yet.
     static QString placeholder() { return QStringLiteral("\u2026"); }
+    // What a screen reader calls a reply's text.
+    static QString accessibleName() { return tr("Reply"); }
 
     // Rich text for a Text item with `textFormat: Text.RichText`: every character of the source escaped,
     // emphasis, strong, code and strikethrough kept, links only to https, http and mailto addresses, and
