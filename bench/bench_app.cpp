@@ -36,6 +36,10 @@
 //   shown conversation, as a share of one core: for a reply of short paragraphs and for one long paragraph,
 //   with software drawing (goal: at most 10 %) and with OpenGL (the figure is printed, and the frames drawn
 //   per delta: goal at most one).
+// - A reply streamed to 5 MB and to 20 MB as the stand-in streams a long reply, in a thousand deltas, at 50 deltas
+//   a second (offscreen in software): the app's processor time a delta over the last tenth of them against the
+//   same over the second tenth (goal: within 1.2x: a delta costs what it costs whatever came before it), and how
+//   long after the last delta the app holds the whole reply (goal: within a second).
 //
 //     bench_app <path to kovs> [memory|finished|streaming] [rounds]      (every group unless one is named)
 //
@@ -205,12 +209,16 @@ struct Sizes
     int secondsClosed;
     qsizetype finished[2];
     int streamedDeltas;
+    qsizetype streamedLong[2];
+    int longDeltas;
 };
 
 const Sizes &sizes()
 {
-    static const Sizes full{10000, 6, 10, {qsizetype(1) << 20, qsizetype(5) << 20}, 500};
-    static const Sizes smoke{300, 1, 1, {qsizetype(32) << 10, qsizetype(64) << 10}, 50};
+    static const Sizes full{
+        10000, 6, 10, {qsizetype(1) << 20, qsizetype(5) << 20}, 500, {qsizetype(5) << 20, qsizetype(20) << 20}, 1000};
+    static const Sizes smoke{
+        300, 1, 1, {qsizetype(32) << 10, qsizetype(64) << 10}, 50, {qsizetype(64) << 10, qsizetype(256) << 10}, 100};
     return bench::smokeRun() ? smoke : full;
 }
 
@@ -1486,6 +1494,85 @@ bool measureStreaming(int rounds)
     return true;
 }
 
+// One app, a reply of `length` characters streamed into its shown conversation in `sizes().longDeltas` deltas, 20
+// ms apart: the processor time a delta over the second tenth of them and over the last tenth, and the time from
+// the last delta sent to the app holding the whole reply.
+struct LongStream
+{
+    double earlyMs = 0;
+    double lateMs = 0;
+    double caughtUpMs = 0;
+};
+
+std::optional<LongStream> streamLong(StandInService &service, qsizetype length)
+{
+    const auto app = startApp(service, softwareDrawing());
+    if (!app || !open(*app, "kov_1") || !waitUntil([&] { return service.listening(); }, 30000) ||
+        !app->ask("settle", "settled", 300000))
+        return std::nullopt;
+    const QString id = u"long_%1"_s.arg(service.nextSequence());
+    const QString text = replyText(ReplyShape::oneParagraph, length);
+    StreamedReply reply = startReply(service, id, QString());
+    idle(1000);
+    const int count = sizes().longDeltas;
+    const qsizetype each = text.size() / count + 1;
+    const int tenth = count / 10;
+    double marks[3] = {};
+    QElapsedTimer clock;
+    for (int at = 0; at < count; ++at) {
+        if (at == tenth)
+            marks[0] = processorSecondsOf(app->pid());
+        else if (at == 2 * tenth)
+            marks[1] = processorSecondsOf(app->pid());
+        else if (at == count - tenth)
+            marks[2] = processorSecondsOf(app->pid());
+        streamDeltas(service, reply, {text.mid(at * each, each)}, 20);
+    }
+    const double end = processorSecondsOf(app->pid());
+    clock.start();
+    if (!takenIn(*app, service, id, reply.text.size()))
+        return std::nullopt;
+    LongStream figures;
+    figures.caughtUpMs = double(clock.elapsed());
+    figures.earlyMs = (marks[1] - marks[0]) * 1000 / tenth;
+    figures.lateMs = (end - marks[2]) * 1000 / tenth;
+    endReply(service, reply);
+    return figures;
+}
+
+bool measureLongStreams(int rounds)
+{
+    for (const qsizetype length : sizes().streamedLong) {
+        std::vector<double> ratios;
+        std::vector<double> early;
+        std::vector<double> late;
+        std::vector<double> caughtUp;
+        for (int round = 0; round < rounds; ++round) {
+            // A conversation short enough to have nothing earlier to load.
+            StandInService service(40);
+            const std::optional<LongStream> figures = streamLong(service, length);
+            if (!figures)
+                return false;
+            ratios.push_back(figures->earlyMs > 0 ? figures->lateMs / figures->earlyMs : 0);
+            early.push_back(figures->earlyMs);
+            late.push_back(figures->lateMs);
+            caughtUp.push_back(figures->caughtUpMs);
+        }
+        const Spread ratio = spreadOf(ratios);
+        const QString label = u"a reply streamed to %1, a delta late / early"_s.arg(lengthName(length));
+        std::printf("%-58s %6.2fx (%.2f-%.2f; %.2f ms / %.2f ms of processor time; offscreen, software) goal <= "
+                    "1.20x: %s\n",
+                    qPrintable(label), ratio.median, ratio.low, ratio.high, spreadOf(late).median,
+                    spreadOf(early).median, bench::judged(ratio.median <= 1.2));
+        const Spread behind = spreadOf(caughtUp);
+        std::printf("%-58s %6.0f ms (%.0f-%.0f) goal <= 1000 ms: %s\n",
+                    qPrintable(u"  the whole %1 held after its last delta"_s.arg(lengthName(length))), behind.median,
+                    behind.low, behind.high, bench::judged(behind.median <= 1000));
+        std::fflush(stdout);
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -1512,8 +1599,8 @@ int main(int argc, char **argv)
         bool measured = !asked(u"memory") || (measureMemory(rounds) && measureGivenBack(rounds));
         measured = measured && (!asked(u"finished") ||
                                 (measureFinished(rounds) && measureReopened(rounds) && measureHomeInTable(rounds)));
-        measured =
-            measured && (!asked(u"streaming") || (measureWheelWhileStreaming(rounds) && measureStreaming(rounds)));
+        measured = measured && (!asked(u"streaming") || (measureWheelWhileStreaming(rounds) &&
+                                                         measureStreaming(rounds) && measureLongStreams(rounds)));
         QCoreApplication::exit(measured ? 0 : 1);
     });
     if (QCoreApplication::exec() != 0)

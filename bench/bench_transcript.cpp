@@ -8,6 +8,8 @@
 //   same shape (goal: within 1.2x), in four shapes: paragraphs of inline Markdown (the deltas now and then
 //   end one), one paragraph with no blank line, the same with an unmatched "*" early on (as in "2*x"), and
 //   an open code block: a delta lays out only the part of the reply it extends, whatever the reply's shape;
+// - a delta extending a reply of 1 MB and one of 20 MB, each against one extending a reply of 1 KB (goal:
+//   within 1.2x), in paragraphs and in one paragraph: a delta's cost does not grow with what came before it;
 // - a transcript of 5,000 rows against one of 10 (goal: within 1.2x): the list makes rows only for what is
 //   on screen.
 // Before the timings it measures what the process spends once a reply has ended and stays on screen.
@@ -15,6 +17,7 @@
 
 #include "conversation/conversationmodel.h"
 #include "conversation/conversationscreen.h"
+#include "conversation/replytextitem.h"
 #include "records/events.h"
 #include "storage/cachestore.h"
 #include "theme/theme.h"
@@ -235,6 +238,25 @@ struct Shown
             ++sequence, EventPayload(EventType::messageDelta, MessageDelta{QStringLiteral("streaming"), text})));
     }
 
+    // Until the replies shown are laid out whole (a minute at most): a reply of megabytes is laid out by a worker
+    // once shown, and a delta meanwhile is a delta during its opening, which the finished rows of bench_app time.
+    void laidOut()
+    {
+        QElapsedTimer waited;
+        waited.start();
+        for (bool done = false; !done && !waited.hasExpired(60000);) {
+            frame();
+            done = true;
+            QList<QQuickItem *> items{qobject_cast<QQuickItem *>(list.get())};
+            while (!items.isEmpty()) {
+                QQuickItem *item = items.takeLast();
+                if (auto *text = qobject_cast<ReplyTextItem *>(item); text && !text->lines().isComplete())
+                    done = false;
+                items.append(item->childItems());
+            }
+        }
+    }
+
     // Whether the last delta's word is on screen, in the transcript.
     bool showsLastDelta()
     {
@@ -271,6 +293,7 @@ struct Stream
                     if (!shown || shown->deltas >= deltasPerReply) {
                         shown.reset();
                         shown = std::make_unique<Shown>(engine, rows, shape, replyLength);
+                        shown->laidOut();
                         // What the fixtures left to delete and the script heap they filled are not a
                         // delta's cost: left for later, they fell on the timed deltas, more of them the
                         // longer the reply.
@@ -322,6 +345,25 @@ void deltaByReplyLength(benchmark::State &state)
 constexpr Shape shapes[] = {Shape::paragraphs, Shape::oneParagraph, Shape::strayMark, Shape::codeBlock};
 // Each delta waits out the view's pace: fewer of them than a bare delta would take, each a whole update.
 BENCHMARK(deltaByReplyLength)->DenseRange(0, 3)->Iterations(40)->Repetitions(5);
+
+// A delta extending replies of 1 KB, 1 MB and 20 MB in the shape `range(0)`, in turns; the two longer against the
+// shortest.
+void deltaByLongReply(benchmark::State &state)
+{
+    const auto shape = Shape(state.range(0));
+    Stream small(engine(), 10, shape, 1000);
+    Stream large(engine(), 10, shape, 1024 * 1024);
+    Stream huge(engine(), 10, shape, 20 * 1024 * 1024);
+    const std::vector<double> ns = bench::inTurns(state, {small.side(), large.side(), huge.side()}, 1);
+    state.counters["kb1_us"] = ns[0] / 1000;
+    state.counters["1mb_us"] = ns[1] / 1000;
+    state.counters["20mb_us"] = ns[2] / 1000;
+    state.counters["ratio1mb"] = ns[0] > 0 ? ns[1] / ns[0] : 0;
+    state.counters["ratio20mb"] = ns[0] > 0 ? ns[2] / ns[0] : 0;
+    state.counters["missed"] = small.missed + large.missed + huge.missed;
+}
+constexpr Shape longShapes[] = {Shape::paragraphs, Shape::oneParagraph};
+BENCHMARK(deltaByLongReply)->Arg(int(Shape::paragraphs))->Arg(int(Shape::oneParagraph))->Iterations(40)->Repetitions(3);
 
 // A delta at the end of a transcript of 5,000 rows against one of 10.
 void deltaByTranscriptRows(benchmark::State &state)
@@ -390,6 +432,14 @@ int main(int argc, char **argv)
             const std::string label =
                 "a delta on screen, " + std::string(shapeName(shape)) + ", " + length + " KB / 1 KB";
             reporter.printRatio(name, label.c_str(), 1.2, "ratio" + length, "kb" + length + "_us", "kb1_us");
+        }
+    }
+    for (const Shape shape : longShapes) {
+        for (const std::string length : {"1mb", "20mb"}) {
+            const std::string name = "deltaByLongReply/" + std::to_string(int(shape));
+            const std::string label = "a delta on screen, " + std::string(shapeName(shape)) + ", " +
+                                      (length == "1mb" ? "1 MB" : "20 MB") + " / 1 KB";
+            reporter.printRatio(name, label.c_str(), 1.2, "ratio" + length, length + "_us", "kb1_us");
         }
     }
     reporter.printRatio("deltaByTranscriptRows", "a delta on screen, 5,000 rows / 10 rows", 1.2);

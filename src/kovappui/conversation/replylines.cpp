@@ -574,9 +574,13 @@ QList<ReplyLines::Line> ReplyLines::layOutFrom(const QString &text, const QList<
         // A slice that ends after a break knows every line it holds; one that ends in a line does not know its
         // last lines, which may hold a word it cut.
         if (!last) {
-            const qsizetype lineBreak = text.lastIndexOf(QChar(QChar::LineSeparator), sliceEnd - 1);
-            if (lineBreak >= position + slice / 2)
-                sliceEnd = int(lineBreak) + 1;
+            // Looked for in the slice's second half alone: in one paragraph of megabytes there is none, and a look
+            // back to its start at every slice cost the worker as much as the text is long, slice after slice.
+            const int half = position + slice / 2;
+            const qsizetype lineBreak =
+                QStringView(text).sliced(half, sliceEnd - half).lastIndexOf(QChar(QChar::LineSeparator));
+            if (lineBreak >= 0)
+                sliceEnd = half + int(lineBreak) + 1;
         }
         const bool atBreak =
             sliceEnd > position && text[sliceEnd - 1] == QChar::LineSeparator && (!last || end < text.size());

@@ -16,35 +16,73 @@ ReplyParts::ReplyParts(QObject *parent)
 
 void ReplyParts::setSource(const QString &source)
 {
-    if (source == m_source)
+    if (source.size() == m_source.size() && (source.constData() == m_source.constData() || source == m_source)) {
+        // The same text. A finished reply's is the row's own text from then on, not a copy kept besides it.
+        if (!m_streaming)
+            m_source = source;
         return;
-    if (!m_starts.isEmpty() && source.startsWith(m_source)) {
-        // A streamed delta: every part but the last stays as it is, so the search starts at the last one.
-        Cuts next{m_starts, m_fences, m_judged};
-        extend(next, source);
-        update(source, std::move(next), true);
-    } else {
-        update(source, cuts(source), false);
     }
+    if (extends(source))
+        extendBy(source);
+    else
+        update(source, cuts(source));
     Q_EMIT sourceChanged();
+}
+
+bool ReplyParts::extends(const QString &source) const
+{
+    if (m_starts.isEmpty() || source.size() <= m_source.size())
+        return false;
+    // While a reply streams, deltas add to its end and only its last part can read otherwise: that part is
+    // compared, not the megabytes before it, which the reply's end compares whole.
+    const qsizetype from = m_streaming ? m_starts.last() : 0;
+    return QStringView(source).sliced(from, m_source.size() - from) == QStringView(m_source).sliced(from);
+}
+
+void ReplyParts::extendBy(const QString &source)
+{
+    // Every part but the last stays as it is, so the search starts at the last one, and only it can draw
+    // otherwise now.
+    const int last = int(m_starts.size()) - 1;
+    const QString drawnBefore = drawn(last);
+    const bool joinedBefore = joined(last);
+    // The new characters are added to a text of its own: holding the row's text would have the row copy it
+    // whole to add its next delta to it.
+    m_source.append(QStringView(source).sliced(m_source.size()));
+    Cuts next{{m_starts.last()}, {m_fences.last()}, m_judged};
+    extend(next, m_source);
+    m_judged = next.judged;
+    if (next.starts.size() > 1) {
+        beginInsertRows({}, last + 1, last + int(next.starts.size()) - 1);
+        m_starts.append(next.starts.sliced(1));
+        m_fences.append(next.fences.sliced(1));
+        endInsertRows();
+    }
+    QList<int> roles;
+    if (drawn(last) != drawnBefore)
+        roles.append(MarkdownRole);
+    if (joined(last) != joinedBefore)
+        roles.append(JoinedRole);
+    if (!roles.isEmpty())
+        Q_EMIT dataChanged(index(last), index(last), roles);
 }
 
 void ReplyParts::setMinimumLength(qsizetype length)
 {
     m_minimumLength = length;
-    update(m_source, cuts(m_source), false);
+    update(m_source, cuts(m_source));
 }
 
 void ReplyParts::setRunOnLength(qsizetype length)
 {
     m_runOnLength = length;
-    update(m_source, cuts(m_source), false);
+    update(m_source, cuts(m_source));
 }
 
 void ReplyParts::setForcedLength(qsizetype length)
 {
     m_forcedLength = length;
-    update(m_source, cuts(m_source), false);
+    update(m_source, cuts(m_source));
 }
 
 void ReplyParts::setStreaming(bool streaming)
@@ -264,17 +302,16 @@ QString ReplyParts::drawn(int row) const
     return m_source.sliced(start, end - start);
 }
 
-void ReplyParts::update(const QString &source, Cuts next, bool appended)
+void ReplyParts::update(const QString &source, Cuts next)
 {
     // Rows whose start is unchanged keep their delegate; the rest are replaced. Of the kept rows only those
-    // whose drawn text changed are reported: after an appended delta that can only be the last kept one.
+    // whose drawn text changed are reported.
     qsizetype kept = 0;
     while (kept < m_starts.size() && kept < next.starts.size() && m_starts[kept] == next.starts[kept] &&
            m_fences[kept] == next.fences[kept])
         ++kept;
-    const qsizetype firstCompared = appended ? std::max<qsizetype>(kept - 1, 0) : 0;
     QList<std::pair<QString, bool>> keptBefore;
-    for (qsizetype row = firstCompared; row < kept; ++row)
+    for (qsizetype row = 0; row < kept; ++row)
         keptBefore.append({drawn(int(row)), joined(int(row))});
 
     if (kept < m_starts.size()) {
@@ -294,8 +331,8 @@ void ReplyParts::update(const QString &source, Cuts next, bool appended)
         m_starts = std::move(next.starts);
         m_fences = std::move(next.fences);
     }
-    for (qsizetype row = firstCompared; row < kept; ++row) {
-        const auto &[text, wasJoined] = keptBefore[row - firstCompared];
+    for (qsizetype row = 0; row < kept; ++row) {
+        const auto &[text, wasJoined] = keptBefore[row];
         QList<int> roles;
         if (drawn(int(row)) != text)
             roles.append(MarkdownRole);

@@ -110,7 +110,10 @@ private:
                         qsizetype after) const;
     // The range of the source a part draws.
     std::pair<qsizetype, qsizetype> range(int row) const;
-    void update(const QString &source, Cuts next, bool appended);
+    void update(const QString &source, Cuts next);
+    // Whether `source` is the source held with characters added after it, and takes it so.
+    bool extends(const QString &source) const;
+    void extendBy(const QString &source);
     // Takes the followed row's text and state now.
     void followRow();
 
