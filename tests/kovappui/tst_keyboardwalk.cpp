@@ -49,6 +49,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
+#include <optional>
 #include <utility>
 
 namespace kov::tst_keyboardwalk {
@@ -249,7 +251,8 @@ private Q_SLOTS:
     void aControlThatGoesLeavesTheKeysInItsPanel_data();
     void aKovActionLeavesTheKeysWhereTheUserWorks_data();
     void aPanelOpensWithTheKeysAtItsStart_data();
-    void savingAKovsToolsLeavesTheKeysWhereSpaceChoosesNothing();
+    void aSaveLeavesTheKeysWhereSpaceChangesNothing_data();
+    void aSaveLeavesTheKeysWhereSpaceChangesNothing();
     void aScreenReaderNamesWhatHasTheKeys_data();
     void aScreenReaderNamesWhatHasTheKeys();
     void aPanelOpensWithTheKeysAtItsStart();
@@ -1607,7 +1610,10 @@ void TestKeyboardWalk::aKovActionLeavesTheKeysWhereTheUserWorks()
 // A panel opens with the keys at its start, whatever loads after it shows: Settings on its first control once
 // its sign-in methods have loaded above the display choice (not mid-panel on "Show model on replies"), a
 // Kov's Connected apps on the access the Kov has (not on the other one), and Files with no file, which has
-// nothing to press, in the composer, where typing goes on (not in the panel, where it was lost).
+// nothing to press, in the composer, where typing goes on (not in the panel, where it was lost). Gone back to
+// once the control that opened the panel above it has gone (Connected apps' "Add MCP server", once a server
+// is connected), the panel gives them to its start too, never to the unchosen choice that stands where that
+// control stood.
 void TestKeyboardWalk::aPanelOpensWithTheKeysAtItsStart_data()
 {
     QTest::addColumn<K>("kind");
@@ -1615,9 +1621,14 @@ void TestKeyboardWalk::aPanelOpensWithTheKeysAtItsStart_data()
     QTest::addColumn<QStringList>("loads");
     // Where the keys go: a control by name, "the first control" or "the composer".
     QTest::addColumn<QString>("keys");
-    QTest::newRow("Settings") << K::Settings << QStringList{u"me"_s} << u"the first control"_s;
-    QTest::newRow("Connected apps") << K::KovConnections << QStringList{u"connectionAccess"_s} << u"selectedChoice"_s;
-    QTest::newRow("Files with no file") << K::Files << QStringList{u"listFiles"_s} << u"the composer"_s;
+    // The panel is gone back to from one opened above it.
+    QTest::addColumn<bool>("back");
+    QTest::newRow("Settings") << K::Settings << QStringList{u"me"_s} << u"the first control"_s << false;
+    QTest::newRow("Connected apps") << K::KovConnections << QStringList{u"connectionAccess"_s} << u"selectedChoice"_s
+                                    << false;
+    QTest::newRow("Files with no file") << K::Files << QStringList{u"listFiles"_s} << u"the composer"_s << false;
+    QTest::newRow("Connected apps, gone back to once a server is added")
+        << K::KovConnections << QStringList{u"connectionAccess"_s} << u"selectedChoice"_s << true;
 }
 
 void TestKeyboardWalk::aPanelOpensWithTheKeysAtItsStart()
@@ -1625,20 +1636,50 @@ void TestKeyboardWalk::aPanelOpensWithTheKeysAtItsStart()
     QFETCH(K, kind);
     QFETCH(QStringList, loads);
     QFETCH(QString, keys);
+    QFETCH(bool, back);
     Window w;
     open(w);
     if (QTest::currentTestFailed())
         return;
-    HeldLoads held(w, loads);
-    if (kind == K::Settings) {
+    std::optional<HeldLoads> held;
+    if (back) {
+        // Connected apps with no MCP server: "Add MCP server" opens the account's servers above it.
+        w.app.api->answer(u"connectionAccess"_s, ConnectionAccess{ConnectionAccessMode::selected});
+        w.app.api->answer(u"delegationSettings"_s, DelegationSettings{});
+        w.app.api->answer(u"connections"_s, QList<Connection>());
+        w.app.api->answer(u"kovGrants"_s, QList<KovConnectionGrant>());
+        w.app.api->answer(u"mcpConnections"_s, QList<McpConnection>());
+        w.app.api->answer(u"kovMcpGrants"_s, QList<KovMcpGrant>());
+        w.panels->push(InspectorPanel::make(InspectorPanel::Kind::KovConnections, {.kov = w.scout}));
+        QQuickItem *add = nullptr;
+        QTRY_VERIFY((add = named(w.content(), u"addMcpServerButton"_s)) && add->isVisible());
+        settle();
+        add->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(w.quick(), Qt::Key_Return);
+        QTRY_COMPARE(w.panels->currentKind(), K::McpConnections);
+        settle();
+        // A server connected there: back, Connected apps lists it where "Add MCP server" stood.
+        w.app.api->answer(u"connectionAccess"_s, ConnectionAccess{ConnectionAccessMode::selected});
+        w.app.api->answer(u"delegationSettings"_s, DelegationSettings{});
+        w.app.api->answer(u"connections"_s, QList<Connection>());
+        w.app.api->answer(u"kovGrants"_s, QList<KovConnectionGrant>());
+        w.app.api->answer(u"mcpConnections"_s, QList{notesServer({deletePage()})});
+        w.app.api->answer(u"kovMcpGrants"_s, QList<KovMcpGrant>());
+        held.emplace(w, loads);
+        named(w.content(), u"panelBack"_s)->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(w.quick(), Qt::Key_Return);
+    } else if (kind == K::Settings) {
+        held.emplace(w, loads);
         w.app.api->answer(u"me"_s, Coding::decodeBytes<MeResponse>(kov::test::fixtureBytes(u"records/me.json"_s)));
         w.app.api->answer(u"authConfig"_s,
                           Coding::decodeBytes<AuthConfig>(kov::test::fixtureBytes(u"records/auth-config-full.json"_s)));
         w.panels->showSettings();
     } else if (kind == K::Files) {
+        held.emplace(w, loads);
         w.app.api->answer(u"listFiles"_s, FileList{});
         w.panels->showAccountPanel(K::Files);
     } else {
+        held.emplace(w, loads);
         show(w, kind);
     }
     QTRY_COMPARE(w.panels->currentKind(), kind);
@@ -1646,7 +1687,7 @@ void TestKeyboardWalk::aPanelOpensWithTheKeysAtItsStart()
     QQuickItem *body = named(host, u"panelBody"_s);
     QTRY_VERIFY(isInside(w.focused(), body));
     settle();
-    held.release();
+    held->release();
     settle();
 
     if (keys == u"the composer"_s) {
@@ -1677,71 +1718,159 @@ void TestKeyboardWalk::aPanelOpensWithTheKeysAtItsStart()
     }
 }
 
-// Save of a Kov's MCP tools, pressed from the keyboard, is disabled while it saves and stays so once saved: the
-// keys it leaves go to a control near it where a stray Space chooses nothing, never to the unchosen
-// destructive tool above it (Space there would choose "Delete page" for the Kov).
-void TestKeyboardWalk::savingAKovsToolsLeavesTheKeysWhereSpaceChoosesNothing()
+// Save pressed from the keyboard is disabled while it saves and stays so once saved, with nothing left to save:
+// the keys go where the user goes on, to the panel's start as it opens (the access Connected apps has), or,
+// where that start is a box a stray Space would untick (a Kov's delegation switch), to Back and what opened the
+// panel. Never to a choice around Save, where Space would change what was just saved: the unchosen
+// destructive tool above a Kov's MCP tools' Save, a GitHub grant's operation, a recipient of a delegation.
+void TestKeyboardWalk::aSaveLeavesTheKeysWhereSpaceChangesNothing_data()
 {
+    QTest::addColumn<K>("kind");
+    QTest::addColumn<QString>("save");
+    // The service's operation Save calls.
+    QTest::addColumn<QString>("write");
+    // The control the keys go to.
+    QTest::addColumn<QString>("keys");
+    QTest::newRow("a Kov's MCP tools") << K::KovConnections << u"mcpSaveGrantButton"_s << u"setKovMcpGrant"_s
+                                       << u"selectedChoice"_s;
+    QTest::newRow("a Kov's GitHub grant")
+        << K::KovConnections << u"saveGrantButton"_s << u"setGrant"_s << u"selectedChoice"_s;
+    QTest::newRow("a Kov's delegation") << K::KovDelegation << u"delegationSave"_s << u"setDelegationSettings"_s
+                                        << u"panelBack"_s;
+}
+
+void TestKeyboardWalk::aSaveLeavesTheKeysWhereSpaceChangesNothing()
+{
+    QFETCH(K, kind);
+    QFETCH(QString, save);
+    QFETCH(QString, write);
+    QFETCH(QString, keys);
     Window w;
     open(w);
     if (QTest::currentTestFailed())
         return;
+    // The panel as the user opens it: from its row in the Kov editor, above the editor.
+    w.window->editorFlow()->editKov(w.scout.id);
+    QTRY_COMPARE(w.panels->currentKind(), K::EditKov);
+    settle();
     McpTool search;
     search.name = u"search"_s;
     search.title = u"Search notes"_s;
     search.annotations.readOnlyHint = true;
     const McpConnection notes = notesServer({search, deletePage()});
-    w.app.api->answer(u"connectionAccess"_s, ConnectionAccess{ConnectionAccessMode::selected});
-    w.app.api->answer(u"delegationSettings"_s, DelegationSettings{});
-    w.app.api->answer(u"connections"_s, QList<Connection>());
-    w.app.api->answer(u"kovGrants"_s, QList<KovConnectionGrant>());
-    w.app.api->answer(u"mcpConnections"_s, QList{notes});
-    w.app.api->answer(u"kovMcpGrants"_s, QList<KovMcpGrant>());
-    w.app.api->answer(u"mcpConnection"_s, notes);
-    w.panels->push(InspectorPanel::make(InspectorPanel::Kind::KovConnections, {.kov = w.scout}));
-    QQuickItem *section = nullptr;
-    QTRY_VERIFY((section = named(w.content(), u"mcpGrantSection"_s)) && section->isVisible());
+    KovConnectionGrant grant;
+    grant.kovId = w.scout.id;
+    grant.connectionId = githubAccount().id;
+    grant.repositories = {u"octo-ada/site"_s};
+    grant.operations = {u"list_issues"_s};
+    grant.updatedAt = githubAccount().createdAt;
+    const bool github = save == u"saveGrantButton"_s;
+    if (kind == K::KovConnections) {
+        w.app.api->answer(u"connectionAccess"_s, ConnectionAccess{ConnectionAccessMode::selected});
+        w.app.api->answer(u"delegationSettings"_s, DelegationSettings{});
+        w.app.api->answer(u"connections"_s, github ? QList{githubAccount()} : QList<Connection>());
+        w.app.api->answer(u"kovGrants"_s, github ? QList{grant} : QList<KovConnectionGrant>());
+        w.app.api->answer(u"mcpConnections"_s, github ? QList<McpConnection>() : QList{notes});
+        w.app.api->answer(u"kovMcpGrants"_s, QList<KovMcpGrant>());
+        w.app.api->answer(u"mcpConnection"_s, notes);
+    } else {
+        w.app.api->answer(u"delegationSettings"_s, DelegationSettings{true, RecipientMode::selected, {}});
+    }
+    w.window->editorFlow()->openKovPanel(kind);
+    QTRY_COMPARE(w.panels->currentKind(), kind);
+    QQuickItem *host = named(w.content(), u"panelHost"_s);
+
+    // The change, made from the keyboard.
+    if (save == u"mcpSaveGrantButton"_s) {
+        // The server on, then "Search notes" chosen.
+        QQuickItem *section = nullptr;
+        QTRY_VERIFY((section = named(host, u"mcpGrantSection"_s)) && section->isVisible());
+        settle();
+        named(section, u"mcpServerToggle"_s)->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(w.quick(), Qt::Key_Space);
+        QTRY_COMPARE(kov::test::visibleNamed(section, u"mcpToolRow"_s).size(), 2);
+        for (int step = 0; step < 12 && signature(w.focused()) != u"TapRow \"Search notes\" mcpToolToggle"_s; ++step)
+            QTest::keyClick(w.quick(), Qt::Key_Tab);
+        QTest::keyClick(w.quick(), Qt::Key_Space);
+    } else if (github) {
+        // One more operation ticked.
+        QList<QQuickItem *> operations;
+        QTRY_VERIFY((operations = kov::test::visibleNamed(host, u"operationToggle"_s)).size() > 1);
+        settle();
+        const auto unticked = std::find_if(operations.cbegin(), operations.cend(),
+                                           [](const QQuickItem *box) { return !box->property("checked").toBool(); });
+        QVERIFY(unticked != operations.cend());
+        (*unticked)->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(w.quick(), Qt::Key_Space);
+    } else {
+        // Atlas chosen as a recipient.
+        QQuickItem *atlas = nullptr;
+        QTRY_VERIFY((atlas = named(host, u"delegationCandidate"_s)) && atlas->isVisible());
+        settle();
+        atlas->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(w.quick(), Qt::Key_Space);
+    }
     settle();
-    // The server on, "Search notes" chosen, then Save, all from the keyboard.
-    named(section, u"mcpServerToggle"_s)->forceActiveFocus(Qt::TabFocusReason);
-    QTest::keyClick(w.quick(), Qt::Key_Space);
-    QTRY_COMPARE(kov::test::visibleNamed(section, u"mcpToolRow"_s).size(), 2);
-    QQuickItem *save = named(section, u"mcpSaveGrantButton"_s);
-    for (int step = 0; step < 12 && w.focused() != save; ++step) {
-        if (signature(w.focused()) == u"TapRow \"Search notes\" mcpToolToggle"_s)
-            QTest::keyClick(w.quick(), Qt::Key_Space);
+    // Save, reached with Tab.
+    QPointer<QQuickItem> saveButton = named(host, save);
+    QVERIFY(saveButton);
+    QTRY_VERIFY(saveButton->isEnabled());
+    for (int step = 0; step < 12 && w.focused() != saveButton; ++step) {
         QTest::keyClick(w.quick(), Qt::Key_Tab);
         settle();
     }
-    QCOMPARE(w.focused(), save);
-    QTRY_VERIFY(save->isEnabled());
-    KovMcpGrant saved;
-    saved.kovId = w.scout.id;
-    saved.connectionId = notes.id;
-    // A tool that only reads runs without asking unless the user says otherwise.
-    saved.tools = {KovMcpGrantTool{u"search"_s, McpToolMode::runWithoutAsking, false}};
-    w.app.api->answer(u"setKovMcpGrant"_s, saved);
-    HeldLoads held(w, {u"setKovMcpGrant"_s});
+    QCOMPARE(w.focused(), saveButton.data());
+    if (save == u"mcpSaveGrantButton"_s) {
+        KovMcpGrant saved;
+        saved.kovId = w.scout.id;
+        saved.connectionId = notes.id;
+        // A tool that only reads runs without asking unless the user says otherwise.
+        saved.tools = {KovMcpGrantTool{u"search"_s, McpToolMode::runWithoutAsking, false}};
+        w.app.api->answer(write, saved);
+    } else if (github) {
+        KovConnectionGrant saved = grant;
+        saved.operations.append(u"get_issue"_s);
+        w.app.api->answer(write, saved);
+    } else {
+        w.app.api->answer(write, DelegationSettings{true, RecipientMode::selected, {w.atlas.id}});
+    }
+    HeldLoads held(w, {write});
     QTest::keyClick(w.quick(), Qt::Key_Return);
-    QTRY_COMPARE(w.app.api->callCount(u"setKovMcpGrant"_s), 1);
-    const QJsonArray sent = w.app.api->callsOf(u"setKovMcpGrant"_s).constFirst().arguments.value(u"tools"_s).toArray();
-    QCOMPARE(sent.size(), 1);
-    QCOMPARE(sent.first().toObject().value(u"mode"_s).toString(), u"run_without_asking"_s);
+    QTRY_COMPARE(w.app.api->callCount(write), 1);
+    if (save == u"mcpSaveGrantButton"_s) {
+        const QJsonArray sent = w.app.api->callsOf(write).constFirst().arguments.value(u"tools"_s).toArray();
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent.first().toObject().value(u"mode"_s).toString(), u"run_without_asking"_s);
+    }
     settle();
-    const auto keysWhere = [&] { return signature(w.focused()); };
-    const QString whileSaving = keysWhere();
+    const QString whileSaving = signature(w.focused());
     held.release();
-    QTRY_VERIFY(named(section, u"mcpRemoveAccessButton"_s)->isVisible());
     settle();
-    QVERIFY(!save->isEnabled());
-    const QString saved_ = keysWhere();
-    QVERIFY2(isInside(w.focused(), section) && w.focused()->isVisible() && w.focused()->isEnabled(),
-             qPrintable(saved_));
-    // A stray Space there chooses nothing: Save has nothing to save.
+    QVERIFY(!saveButton->isEnabled());
+    const QString saved = signature(w.focused());
+    QTRY_VERIFY2(w.focused() && w.focused()->objectName() == keys,
+                 qPrintable(u"while saving on %1, then on %2"_s.arg(whileSaving, signature(w.focused()))));
+    settle();
+    QCOMPARE(w.focused()->objectName(), keys);
+    QVERIFY2(w.focused()->isVisible() && w.focused()->isEnabled(), qPrintable(saved));
+    QVERIFY2(ringShows(w.focused()), qPrintable(saved));
+
+    // A stray Space there changes nothing: nothing is written, and Save has nothing to save.
+    const auto writes = [&] {
+        qsizetype count = 0;
+        for (const kov::test::FakeAPIBase::Call &call : w.app.api->calls())
+            for (const char *verb : {"set", "update", "create", "delete", "remove", "revoke", "assign", "unassign"})
+                count += call.operation.startsWith(QLatin1String(verb)) ? 1 : 0;
+        return count;
+    };
+    const qsizetype written = writes();
     QTest::keyClick(w.quick(), Qt::Key_Space);
     settle();
-    QVERIFY2(!save->isEnabled(), qPrintable(u"while saving on %1, then on %2"_s.arg(whileSaving, saved_)));
-    QCOMPARE(named(section, u"mcpToolCounter"_s)->property("text").toString(), u"1 of 40 tools chosen"_s);
+    QCOMPARE(writes(), written);
+    QVERIFY2(!saveButton || !saveButton->isEnabled(),
+             qPrintable(u"while saving on %1, then on %2"_s.arg(whileSaving, saved)));
+    if (save == u"mcpSaveGrantButton"_s)
+        QCOMPARE(named(host, u"mcpToolCounter"_s)->property("text").toString(), u"1 of 40 tools chosen"_s);
 }
 
 // A screen reader that starts while the app runs names whatever has the keys: a new Kov's suggestion (by its

@@ -65,6 +65,14 @@ Rectangle {
             else
                 root.focusContent();
         }
+        // A Save whose panel starts with a box Space would untick (a Kov's delegation switch): Back, to what
+        // opened the panel, else where the user works.
+        onSaveLeft: {
+            if (root.canGoBack)
+                backButton.forceActiveFocus(Qt.TabFocusReason);
+            else
+                root.keysLeft();
+        }
     }
 
     // The panel's edge against the main area.

@@ -24,7 +24,14 @@
 // the area opens with a group of choices, the first control is the one taken (the chosen access of two).
 //
 // No control that goes leaves the keys on a choice the user has not made (an unticked tool, a radio row not
-// taken) while another control is near: a stray Space there would make it.
+// taken) while another control is near: a stray Space there would make it. A control that saves the choices
+// around it says so, and once it goes (disabled as it saves, and after, with nothing left to save) the keys go
+// where the area starts, as it opens, rather than to a choice beside it, where Space would change what was
+// just saved; where the start is itself such a choice (a box to untick), the keeper says so (`saveLeft`):
+//
+//   PrimaryButton {
+//       FocusKeeper.saves: true      // a Kov's MCP tools' Save
+//   }
 //
 //   FocusKeeper {
 //       area: body                  // what it keeps
@@ -47,18 +54,24 @@ class FocusKeeperAttached : public QObject
     QML_ANONYMOUS
     // The view brings its own items into view as they take the keys: keepers never move it.
     Q_PROPERTY(bool revealsOwnItems READ revealsOwnItems WRITE setRevealsOwnItems NOTIFY revealsOwnItemsChanged FINAL)
+    // The control saves the choices around it: gone with the keys, it leaves them where its area starts.
+    Q_PROPERTY(bool saves READ saves WRITE setSaves NOTIFY savesChanged FINAL)
 
 public:
     explicit FocusKeeperAttached(QObject *parent);
 
     bool revealsOwnItems() const { return m_revealsOwnItems; }
     void setRevealsOwnItems(bool reveals);
+    bool saves() const { return m_saves; }
+    void setSaves(bool saves);
 
 Q_SIGNALS:
     void revealsOwnItemsChanged();
+    void savesChanged();
 
 private:
     bool m_revealsOwnItems = false;
+    bool m_saves = false;
 };
 
 class FocusKeeper : public QObject
@@ -81,14 +94,17 @@ public:
 
     // Whether `emptied` has a listener: without one the keeper around this one chooses.
     bool listensForEmpty() const;
+    // Whether `saveLeft` has a listener: without one the keeper around this one chooses.
+    bool listensForSaveLeft() const;
 
     // Where `control` stands in the area, to find its like again in the area's content made anew: its kind,
     // name and text, which of its likes it is, and its place in Tab order. Empty outside the area.
     Q_INVOKABLE QString addressOf(QQuickItem *control) const;
     // Gives the keys to the control at `address` once it shows, else the area's first control; while the area
     // has none, the keys wait in the area. The wait ends once a control has them, or where the keys went
-    // meanwhile. A control found in place of the one at `address` keeps the keys until that one comes, or
-    // until as many controls show as stood before it. The first control keeps them while it stays first: one
+    // meanwhile. The area's start holds the keys until the control at `address` comes, or until as many
+    // controls show as stood before it: the one that then stands there takes them, unless it is a choice the
+    // user has not made, when the start keeps them. The first control keeps them while it stays first: one
     // that comes before it (a section above it loaded) takes them, until the user presses a key or a button
     // or turns the wheel.
     Q_INVOKABLE void focusFirst(const QString &address = QString());
@@ -114,6 +130,9 @@ Q_SIGNALS:
     // The control with the keys went and none stays in the area; `deleted` when it went for good, not hidden
     // or disabled while it works.
     void emptied(bool deleted);
+    // A control that saves went with the keys, and the area starts with a choice Space would change: the owner
+    // gives them to where the user goes on.
+    void saveLeft();
 
 private:
     void follow();
@@ -123,9 +142,8 @@ private:
     QPointer<QQuickItem> m_area;
     QMetaObject::Connection m_windowConnection;
     bool m_findsNeighbour = true;
-    // While focusFirst waits: the address looked for, and the control given the keys meanwhile.
+    // While focusFirst waits: the address looked for.
     QString m_wanted;
-    QPointer<QQuickItem> m_given;
     // Where the keys were put while it waits: the control given them, or the area; whether they were put.
     QPointer<QQuickItem> m_holding;
     bool m_held = false;
