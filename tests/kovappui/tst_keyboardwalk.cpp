@@ -2154,14 +2154,19 @@ void TestKeyboardWalk::checkBoxesTakeReturn()
     QCOMPARE(found->property("checked").toBool(), before);
 }
 
-// Ctrl+S saves the Kov editor and the skill editor wherever the keys are in them.
+// Ctrl+S saves the Kov editor and the skill editor wherever the keys are in them. Where a field stands in the
+// way (a new Kov with no name, typed into its instructions), nothing is sent and the keys go to that field, so
+// that what is typed next goes where the error is.
 void TestKeyboardWalk::ctrlSSaves_data()
 {
     QTest::addColumn<K>("kind");
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("save");
-    QTest::newRow("the Kov editor") << K::EditKov << u"nameField"_s << u"updateKov"_s;
-    QTest::newRow("the skill editor") << K::SkillEditor << u"skillNameField"_s << u"reviseSkill"_s;
+    // The field the keys go to when there is nothing to send; empty where Ctrl+S saves.
+    QTest::addColumn<QString>("wrong");
+    QTest::newRow("the Kov editor") << K::EditKov << u"nameField"_s << u"updateKov"_s << QString();
+    QTest::newRow("the skill editor") << K::SkillEditor << u"skillNameField"_s << u"reviseSkill"_s << QString();
+    QTest::newRow("a new Kov with no name") << K::EditKov << u"instructionsField"_s << u"createKov"_s << u"nameField"_s;
 }
 
 void TestKeyboardWalk::ctrlSSaves()
@@ -2169,11 +2174,14 @@ void TestKeyboardWalk::ctrlSSaves()
     QFETCH(K, kind);
     QFETCH(QString, field);
     QFETCH(QString, save);
+    QFETCH(QString, wrong);
     Window w;
     open(w);
     if (QTest::currentTestFailed())
         return;
-    if (kind == K::SkillEditor) {
+    if (save == u"createKov"_s) {
+        w.window->editorFlow()->startNewKov();
+    } else if (kind == K::SkillEditor) {
         const Skill skill = completeSkill();
         w.panels->push(
             InspectorPanel::make(InspectorPanel::Kind::SkillEditor,
@@ -2192,7 +2200,17 @@ void TestKeyboardWalk::ctrlSSaves()
     typeText(w.quick(), u" two"_s);
     settle();
     QTest::keyClick(w.quick(), Qt::Key_S, Qt::ControlModifier);
-    QTRY_COMPARE(w.app.api->callCount(save), 1);
+    if (wrong.isEmpty()) {
+        QTRY_COMPARE(w.app.api->callCount(save), 1);
+        return;
+    }
+    settle();
+    QCOMPARE(w.app.api->callCount(save), 0);
+    QTRY_COMPARE(w.focused() ? w.focused()->objectName() : QString(), wrong);
+    QVERIFY(showing(w.content(), u"Enter a name."_s));
+    QVERIFY2(ringShows(w.focused()), qPrintable(signature(w.focused())));
+    typeText(w.quick(), u"Scout"_s);
+    QCOMPARE(w.window->editorFlow()->currentEditor()->name(), u"Scout"_s);
 }
 
 // Escape is the panel header's Close: from a panel of any kind with another above it, every panel closes and
