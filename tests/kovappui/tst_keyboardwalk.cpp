@@ -270,6 +270,8 @@ private Q_SLOTS:
     void escapeClosesEveryPanel();
     void aClosedQuestionGivesTheKeysBack_data();
     void aClosedQuestionGivesTheKeysBack();
+    void escapeClosesAnOpenQuestionFirst_data();
+    void escapeClosesAnOpenQuestionFirst();
     void theKeysShowTheirRing_data();
     void theKeysShowTheirRing();
     void aLoadingPanelKeepsTheKeysOffItsHeader_data();
@@ -2377,6 +2379,63 @@ void TestKeyboardWalk::aClosedQuestionGivesTheKeysBack()
     else
         QCOMPARE(w.panels->currentKind(), K::Files);
     QVERIFY2(ringShows(w.focused()), qPrintable(signature(w.focused())));
+}
+
+// Escape while a panel's question stands open closes the question, as a dialog's Escape does, wherever the keys
+// have gone meanwhile (Tab past its Cancel onto a file's row below it, or out of the panel), and nothing is
+// deleted; the panel stays, the keys stay where they went, and the next Escape closes the panel.
+void TestKeyboardWalk::escapeClosesAnOpenQuestionFirst_data()
+{
+    QTest::addColumn<K>("kind");
+    QTest::newRow("Delete File, the keys on a row below") << K::Files;
+    QTest::newRow("a file's details' Delete File, the keys past it") << K::FileDetail;
+}
+
+void TestKeyboardWalk::escapeClosesAnOpenQuestionFirst()
+{
+    QFETCH(K, kind);
+    Window w;
+    open(w);
+    if (QTest::currentTestFailed())
+        return;
+    QQuickItem *host = named(w.content(), u"panelHost"_s);
+    if (kind == K::Files) {
+        FileList list;
+        list.files = {fileRecord(u"file_1"_s, u"a.txt"_s), fileRecord(u"file_2"_s, u"b.txt"_s)};
+        w.app.api->answer(u"listFiles"_s, list);
+        w.panels->showAccountPanel(K::Files);
+        QQuickItem *name = nullptr;
+        QTRY_VERIFY((name = showing(host, u"a.txt"_s)));
+        settle();
+        tabStopAround(name)->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(w.quick(), Qt::Key_Delete);
+    } else {
+        show(w, K::FileDetail);
+        QQuickItem *remove = nullptr;
+        QTRY_VERIFY((remove = named(host, u"deleteFile"_s)) && remove->isVisible());
+        settle();
+        remove->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(w.quick(), Qt::Key_Return);
+    }
+    QQuickItem *cancel = nullptr;
+    QTRY_VERIFY((cancel = named(host, u"cancelDelete"_s)) && cancel->isVisible());
+    QTRY_COMPARE(w.focused(), cancel);
+    QTest::keyClick(w.quick(), Qt::Key_Tab);
+    settle();
+    QPointer<QQuickItem> went = w.focused();
+    QVERIFY2(went && went != cancel && !isInside(went, cancel->parentItem()->parentItem()),
+             qPrintable(signature(went)));
+
+    QTest::keyClick(w.quick(), Qt::Key_Escape);
+    settle();
+    QVERIFY(!cancel->isVisible());
+    QCOMPARE(w.panels->currentKind(), kind);
+    QCOMPARE(w.app.api->callCount(u"deleteFile"_s), 0);
+    QCOMPARE(w.focused(), went.data());
+    QTest::keyClick(w.quick(), Qt::Key_Escape);
+    settle();
+    QVERIFY(!w.panels->isOpen());
+    QTRY_VERIFY2(isComposer(w.focused()), qPrintable(signature(w.focused())));
 }
 
 // Whatever takes the keys shows the theme's focus ring, never the style's blue frame, and shows whole: a

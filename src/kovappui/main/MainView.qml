@@ -155,13 +155,16 @@ Rectangle {
     }
 
     // Escape closes the panels, as the header's Close does (its help says "Close (Escape)"), asking first
-    // when a Kov's changes would go. One shortcut for the host rather than one per panel: a panel the host
-    // has let go of lives on until the event loop deletes it, and two live Escape shortcuts would cancel
-    // each other out.
+    // when a Kov's changes would go; a question open in the panel closes first. One shortcut for the host
+    // rather than one per panel: a panel the host has let go of lives on until the event loop deletes it, and
+    // two live Escape shortcuts would cancel each other out.
     Shortcut {
         sequence: "Escape"
         enabled: windowModel.panels.isOpen && panelViews.count > 0
-        onActivated: windowModel.editorFlow.closePanels()
+        onActivated: {
+            if (!panelHost.escapeQuestion())
+                windowModel.editorFlow.closePanels();
+        }
     }
 
     Shortcut {

@@ -43,13 +43,22 @@ Rectangle {
         return keeper.addressOf(root.Window.activeFocusItem);
     }
 
+    // A question open in the content (a file's delete confirmation) takes Escape before the panel does, as a
+    // dialog's would, wherever the keys are: it closes, and the panel stays. False when none stands open.
+    function escapeQuestion(): bool {
+        return keeper.escapeQuestion();
+    }
+
     color: Theme.surface
     implicitWidth: Theme.panelWidth
     implicitHeight: Theme.readableWidth
 
     // The window's panel host closes the panels on Escape wherever the keyboard is; here for a key that
     // reaches a panel shown on its own.
-    Keys.onEscapePressed: root.close()
+    Keys.onEscapePressed: {
+        if (!root.escapeQuestion())
+            root.close();
+    }
 
     // A control of the panel that goes with the keys (a row deleted, a button hidden while it works) leaves
     // them with its nearest neighbour. With none left, one hidden or disabled while it works leaves them

@@ -590,6 +590,23 @@ void FocusKeeper::settleFirst()
         m_frames = connect(window, &QQuickWindow::afterAnimating, this, &FocusKeeper::settleFirst);
 }
 
+bool FocusKeeper::escapeQuestion()
+{
+    QList<QQuickItem *> pending{m_area};
+    while (!pending.isEmpty()) {
+        QQuickItem *item = pending.takeFirst();
+        if (!item || !item->isVisible())
+            continue;
+        auto *declared = qobject_cast<FocusKeeperAttached *>(qmlAttachedPropertiesObject<FocusKeeper>(item, false));
+        if (declared && declared->asks()) {
+            Q_EMIT declared->escaped();
+            return true;
+        }
+        pending.append(item->childItems());
+    }
+    return false;
+}
+
 bool FocusKeeper::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
@@ -697,6 +714,14 @@ void FocusKeeperAttached::setSaves(bool saves)
         return;
     m_saves = saves;
     Q_EMIT savesChanged();
+}
+
+void FocusKeeperAttached::setAsks(bool asks)
+{
+    if (m_asks == asks)
+        return;
+    m_asks = asks;
+    Q_EMIT asksChanged();
 }
 
 } // namespace kov

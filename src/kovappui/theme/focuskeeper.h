@@ -33,6 +33,15 @@
 //       FocusKeeper.saves: true      // a Kov's MCP tools' Save
 //   }
 //
+// A question that stands in an area (a file's delete confirmation) says so: while it shows, Escape answers it
+// as its Cancel does, wherever the keys have gone meanwhile, as a dialog's Escape does, rather than closing
+// what is around it (`escapeQuestion`):
+//
+//   Rectangle {
+//       FocusKeeper.asks: visible
+//       FocusKeeper.onEscaped: root.cancelled()
+//   }
+//
 //   FocusKeeper {
 //       area: body                  // what it keeps
 //       onEmptied: root.focusFirst()  // nothing left in the area
@@ -56,6 +65,8 @@ class FocusKeeperAttached : public QObject
     Q_PROPERTY(bool revealsOwnItems READ revealsOwnItems WRITE setRevealsOwnItems NOTIFY revealsOwnItemsChanged FINAL)
     // The control saves the choices around it: gone with the keys, it leaves them where its area starts.
     Q_PROPERTY(bool saves READ saves WRITE setSaves NOTIFY savesChanged FINAL)
+    // The item is a question that stands open: Escape answers it (`escaped`).
+    Q_PROPERTY(bool asks READ asks WRITE setAsks NOTIFY asksChanged FINAL)
 
 public:
     explicit FocusKeeperAttached(QObject *parent);
@@ -64,14 +75,20 @@ public:
     void setRevealsOwnItems(bool reveals);
     bool saves() const { return m_saves; }
     void setSaves(bool saves);
+    bool asks() const { return m_asks; }
+    void setAsks(bool asks);
 
 Q_SIGNALS:
     void revealsOwnItemsChanged();
     void savesChanged();
+    void asksChanged();
+    // Escape came while the question stood open: it closes as its Cancel does.
+    void escaped();
 
 private:
     bool m_revealsOwnItems = false;
     bool m_saves = false;
+    bool m_asks = false;
 };
 
 class FocusKeeper : public QObject
@@ -108,6 +125,8 @@ public:
     // that comes before it (a section above it loaded) takes them, until the user presses a key or a button
     // or turns the wheel.
     Q_INVOKABLE void focusFirst(const QString &address = QString());
+    // Answers the question that stands open in the area as Escape does; false when none does.
+    Q_INVOKABLE bool escapeQuestion();
 
     // Whether `item` lies in `area` (or is it).
     static bool holds(const QQuickItem *area, const QQuickItem *item);
