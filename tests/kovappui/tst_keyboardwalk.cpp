@@ -315,6 +315,8 @@ private:
     static void open(Window &w);
     // Opens a panel of `kind` through the router, or the window's own entry, over what its load answers.
     static void show(Window &w, K kind);
+    // The same, over answers with nothing in them: no file, no skill, no task, nothing in the feed.
+    static void showEmpty(Window &w, K kind);
     // No popup, no panel, no pending question: the window as open() left it.
     static void reset(Window &w);
     // The panel shown afresh, its content loaded and the keys on `stop` (a signature); false when the panel no
@@ -322,6 +324,9 @@ private:
     static bool showAt(Window &w, K kind, const QString &stop);
     // The controls Tab and Shift+Tab reach inside the panel host, from its first control.
     static QStringList panelStops(Window &w);
+    // The keys at the panel's first control; in a panel with nothing to press in it, which leaves them where
+    // the user works, at its header's Close.
+    static void enterPanel(Window &w);
     static Outcome press(Window &w, Qt::Key key);
 
     QList<QUrl> m_opened;
@@ -508,6 +513,38 @@ void TestKeyboardWalk::show(Window &w, K kind)
     }
 }
 
+void TestKeyboardWalk::showEmpty(Window &w, K kind)
+{
+    const Kov &kov = w.scout;
+    switch (kind) {
+    case K::Files:
+        w.app.api->answer(u"listFiles"_s, FileList{});
+        w.panels->showAccountPanel(K::Files);
+        break;
+    case K::KovFiles:
+        w.app.api->answer(u"listFiles"_s, FileList{});
+        w.app.api->answer(u"kovFiles"_s, QList<File>{});
+        w.panels->push(InspectorPanel::make(InspectorPanel::Kind::KovFiles, {.kov = kov}));
+        break;
+    case K::KovSkills:
+        w.app.api->answer(u"skills"_s, QList<Skill>{});
+        w.app.api->answer(u"kovSkills"_s, QList<KovSkillAssignment>{});
+        w.panels->push(InspectorPanel::make(
+            InspectorPanel::Kind::KovSkills,
+            {.model = std::shared_ptr<QObject>(w.app.app->session()->skills()->makeKovSkills(kov)), .kov = kov}));
+        break;
+    case K::TaskTree:
+        w.app.api->answer(u"taskTree"_s, TaskTree{u"run_1"_s, {}, {}});
+        w.panels->push(InspectorPanel::make(InspectorPanel::Kind::TaskTree, {.key = u"run_1"_s, .kovId = kov.id}));
+        break;
+    case K::Activity:
+        w.app.api->answer(u"activity"_s, ActivityPage{});
+        w.panels->showAccountPanel(K::Activity);
+        break;
+    default: show(w, kind);
+    }
+}
+
 void TestKeyboardWalk::reset(Window &w)
 {
     for (int round = 0; round < 3 && !shownPopups(w.quick()).isEmpty(); ++round) {
@@ -529,18 +566,19 @@ bool TestKeyboardWalk::showAt(Window &w, K kind, const QString &stop)
     QQuickItem *host = named(w.content(), u"panelHost"_s);
     [&] {
         QTRY_COMPARE(w.panels->currentKind(), kind);
-        QTRY_VERIFY(isInside(w.focused(), host));
+        // A panel with nothing to press in it leaves them in the composer.
+        QTRY_VERIFY(isInside(w.focused(), host) || isComposer(w.focused()));
     }();
     if (QTest::currentTestFailed())
         return false;
     settle();
     // A panel whose content came after its first look hands the keys to its first control again.
-    QMetaObject::invokeMethod(host, "focusContent");
+    enterPanel(w);
     if (stop.isEmpty())
         return true;
     // Forward through the content, then back into the header.
     for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
-        QMetaObject::invokeMethod(host, "focusContent");
+        enterPanel(w);
         for (int step = 0; step < 60 && isInside(w.focused(), host); ++step) {
             if (signature(w.focused()) == stop)
                 return true;
@@ -550,12 +588,20 @@ bool TestKeyboardWalk::showAt(Window &w, K kind, const QString &stop)
     return false;
 }
 
+void TestKeyboardWalk::enterPanel(Window &w)
+{
+    QQuickItem *host = named(w.content(), u"panelHost"_s);
+    QMetaObject::invokeMethod(host, "focusContent");
+    if (!isInside(w.focused(), host))
+        named(host, u"panelClose"_s)->forceActiveFocus(Qt::TabFocusReason);
+}
+
 QStringList TestKeyboardWalk::panelStops(Window &w)
 {
     QStringList stops;
     QQuickItem *host = named(w.content(), u"panelHost"_s);
     for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
-        QMetaObject::invokeMethod(host, "focusContent");
+        enterPanel(w);
         for (int step = 0; step < 60 && isInside(w.focused(), host); ++step) {
             const QString name = signature(w.focused());
             if (isPressable(w.focused()) && !stops.contains(name))
@@ -1611,8 +1657,10 @@ void TestKeyboardWalk::aKovActionLeavesTheKeysWhereTheUserWorks()
 
 // A panel opens with the keys at its start, whatever loads after it shows: Settings on its first control once
 // its sign-in methods have loaded above the display choice (not mid-panel on "Show model on replies"), a
-// Kov's Connected apps on the access the Kov has (not on the other one), and Files with no file, which has
-// nothing to press, in the composer, where typing goes on (not in the panel, where it was lost). Gone back to
+// Kov's Connected apps on the access the Kov has (not on the other one). One that has loaded with nothing to
+// press leaves them in the composer, where typing goes on (not in the panel, where it was lost), whether it
+// loads after it shows or at once: Files with no file, Activity with nothing in it, a Kov's files and skills
+// with none, a run's tasks with none, a task, a run's context, an activity's detail. Gone back to
 // once the control that opened the panel above it has gone (Connected apps' "Add MCP server", once a server
 // is connected), the panel gives them to its start too, never to the unchosen choice that stands where that
 // control stood.
@@ -1629,6 +1677,17 @@ void TestKeyboardWalk::aPanelOpensWithTheKeysAtItsStart_data()
     QTest::newRow("Connected apps") << K::KovConnections << QStringList{u"connectionAccess"_s} << u"selectedChoice"_s
                                     << false;
     QTest::newRow("Files with no file") << K::Files << QStringList{u"listFiles"_s} << u"the composer"_s << false;
+    QTest::newRow("Files with no file, listed at once") << K::Files << QStringList() << u"the composer"_s << false;
+    QTest::newRow("Activity with nothing in it")
+        << K::Activity << QStringList{u"activity"_s} << u"the composer"_s << false;
+    QTest::newRow("a Kov's files with no file")
+        << K::KovFiles << QStringList{u"listFiles"_s, u"kovFiles"_s} << u"the composer"_s << false;
+    QTest::newRow("a Kov's skills with no skill")
+        << K::KovSkills << QStringList{u"skills"_s, u"kovSkills"_s} << u"the composer"_s << false;
+    QTest::newRow("a run's tasks with none") << K::TaskTree << QStringList{u"taskTree"_s} << u"the composer"_s << false;
+    QTest::newRow("a task") << K::Task << QStringList{u"task"_s, u"taskMessages"_s} << u"the composer"_s << false;
+    QTest::newRow("a run's context") << K::Context << QStringList() << u"the composer"_s << false;
+    QTest::newRow("an activity's detail") << K::ActivityDetail << QStringList() << u"the composer"_s << false;
     QTest::newRow("Connected apps, gone back to once a server is added")
         << K::KovConnections << QStringList{u"connectionAccess"_s} << u"selectedChoice"_s << true;
 }
@@ -1676,10 +1735,9 @@ void TestKeyboardWalk::aPanelOpensWithTheKeysAtItsStart()
         w.app.api->answer(u"authConfig"_s,
                           Coding::decodeBytes<AuthConfig>(kov::test::fixtureBytes(u"records/auth-config-full.json"_s)));
         w.panels->showSettings();
-    } else if (kind == K::Files) {
+    } else if (keys == u"the composer"_s) {
         held.emplace(w, loads);
-        w.app.api->answer(u"listFiles"_s, FileList{});
-        w.panels->showAccountPanel(K::Files);
+        showEmpty(w, kind);
     } else {
         held.emplace(w, loads);
         show(w, kind);
@@ -1687,8 +1745,10 @@ void TestKeyboardWalk::aPanelOpensWithTheKeysAtItsStart()
     QTRY_COMPARE(w.panels->currentKind(), kind);
     QQuickItem *host = named(w.content(), u"panelHost"_s);
     QQuickItem *body = named(host, u"panelBody"_s);
-    QTRY_VERIFY(isInside(w.focused(), body));
-    settle();
+    if (!loads.isEmpty()) {
+        QTRY_VERIFY(isInside(w.focused(), body));
+        settle();
+    }
     held->release();
     settle();
 

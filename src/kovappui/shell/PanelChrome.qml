@@ -12,11 +12,15 @@ Rectangle {
 
     property string title
     property bool canGoBack: false
+    // The content has loaded what it shows, as its view says: with nothing to press then, keys that wait in the
+    // panel for a control go where the user works. A view that never says so keeps them waiting for its first.
+    property bool contentLoaded: false
     default property alias content: body.data
 
     signal back
     signal close
-    // The content's last control went for good (the last file deleted): the keys go where the user works.
+    // The content's last control went for good (the last file deleted), or it loaded with none: the keys go
+    // where the user works.
     signal keysLeft
 
     // The panel's first control takes the keyboard. While the content has none yet (it loads), the keys wait
@@ -30,13 +34,6 @@ Rectangle {
     // the panel gone back to gives the keys to the control that had them, or its neighbour there.
     function focusContentAt(address: string) {
         keeper.focusFirst(address);
-    }
-
-    // The content has loaded with nothing to press: keys that wait in the panel for a control go where the user
-    // works, as after its last control went.
-    function offersNothing() {
-        if (root.Window.activeFocusItem === body)
-            root.keysLeft();
     }
 
     function keysAddress(): string {
@@ -68,6 +65,8 @@ Rectangle {
         id: keeper
 
         area: body
+        loaded: root.contentLoaded
+        onNothingToPress: root.keysLeft()
         onEmptied: deleted => {
             if (deleted)
                 root.keysLeft();

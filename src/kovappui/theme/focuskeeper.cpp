@@ -72,6 +72,19 @@ bool isUntakenChoice(QQuickItem *control)
     return choiceOf(control) == false;
 }
 
+// Lays out what the layouts and lists below `area` have yet to place: a list makes its rows as it is laid out.
+void polishAll(QQuickItem *area)
+{
+    QList<QQuickItem *> pending{area};
+    while (!pending.isEmpty()) {
+        QQuickItem *item = pending.takeFirst();
+        if (!item->isVisible())
+            continue;
+        item->ensurePolished();
+        pending.append(item->childItems());
+    }
+}
+
 // Whether the control is a radio row, which stays taken when pressed again: as the screen declares it for
 // assistive technologies (Qt 6.4's interface of a button says "push button" until a screen reader starts).
 bool isRadio(const QQuickItem *control)
@@ -384,6 +397,7 @@ public:
                 }
             }
             if (keeper->listensForEmpty()) {
+                keeper->setWorking(deleted ? nullptr : spot.control.data());
                 Q_EMIT keeper->emptied(deleted);
                 if (ownArea)
                     awaitReturn(spot, m_window->activeFocusItem());
@@ -491,6 +505,33 @@ void FocusKeeper::setFindsNeighbour(bool finds)
     Q_EMIT findsNeighbourChanged();
 }
 
+void FocusKeeper::setLoaded(bool loaded)
+{
+    if (m_loaded == loaded)
+        return;
+    m_loaded = loaded;
+    Q_EMIT loadedChanged();
+    // Once what the load brought has settled, whether or not the keys still wait for a first control.
+    if (m_loaded)
+        QMetaObject::invokeMethod(this, &FocusKeeper::leaveIfNothing, Qt::QueuedConnection);
+}
+
+bool FocusKeeper::leaveIfNothing()
+{
+    QQuickWindow *window = m_area ? m_area->window() : nullptr;
+    if (!m_loaded || !window || !m_area->isVisible() || window->activeFocusItem() != m_area)
+        return false;
+    // A control at work comes back (Assign, once it has assigned).
+    if (m_working && m_working->window() == window && (!m_working->isVisible() || !m_working->isEnabled()))
+        return false;
+    polishAll(m_area);
+    if (!controlsIn(m_area).isEmpty())
+        return false;
+    stopWaiting();
+    Q_EMIT nothingToPress();
+    return true;
+}
+
 void FocusKeeper::follow()
 {
     if (m_area && m_area->window())
@@ -575,6 +616,8 @@ void FocusKeeper::settleFirst()
         m_area->forceActiveFocus(Qt::OtherFocusReason);
     m_holding = given ? given : m_area.data();
     m_held = true;
+    if (!given && leaveIfNothing())
+        return;
     if (found && !m_wanted.isEmpty()) {
         stopWaiting();
         return;

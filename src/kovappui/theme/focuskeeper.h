@@ -22,6 +22,8 @@
 // it gave out before (`addressOf`: a panel gone back to, made anew); while the area has no control yet (a
 // panel that loads) the keys wait in the area itself, and the first control that shows takes them. Where
 // the area opens with a group of choices, the first control is the one taken (the chosen access of two).
+// Once the area's content has loaded (`loaded`, which its owner says) with no control in it, keys waiting
+// there go on (`nothingToPress`): typed into the area, they would be lost.
 //
 // No control that goes leaves the keys on a choice the user has not made (an unticked tool, a radio row not
 // taken) while another control is near: a stray Space there would make it. A control that saves the choices
@@ -99,6 +101,8 @@ class FocusKeeper : public QObject
     Q_PROPERTY(QQuickItem *area READ area WRITE setArea NOTIFY areaChanged FINAL)
     // False: a control that goes leaves the choice to `emptied` at once, with no neighbour looked for.
     Q_PROPERTY(bool findsNeighbour READ findsNeighbour WRITE setFindsNeighbour NOTIFY findsNeighbourChanged FINAL)
+    // The area's content has loaded what it shows (or failed to): from then on it has no control to wait for.
+    Q_PROPERTY(bool loaded READ loaded WRITE setLoaded NOTIFY loadedChanged FINAL)
 
 public:
     explicit FocusKeeper(QObject *parent = nullptr);
@@ -108,11 +112,16 @@ public:
     void setArea(QQuickItem *area);
     bool findsNeighbour() const { return m_findsNeighbour; }
     void setFindsNeighbour(bool finds);
+    bool loaded() const { return m_loaded; }
+    void setLoaded(bool loaded);
 
     // Whether `emptied` has a listener: without one the keeper around this one chooses.
     bool listensForEmpty() const;
     // Whether `saveLeft` has a listener: without one the keeper around this one chooses.
     bool listensForSaveLeft() const;
+    // The control the keys left while it works (disabled or hidden): the area keeps them until it is done,
+    // however little else the area offers.
+    void setWorking(QQuickItem *control) { m_working = control; }
 
     // Where `control` stands in the area, to find its like again in the area's content made anew: its kind,
     // name and text, which of its likes it is, and its place in Tab order. Empty outside the area.
@@ -146,21 +155,28 @@ protected:
 Q_SIGNALS:
     void areaChanged();
     void findsNeighbourChanged();
+    void loadedChanged();
     // The control with the keys went and none stays in the area; `deleted` when it went for good, not hidden
     // or disabled while it works.
     void emptied(bool deleted);
     // A control that saves went with the keys, and the area starts with a choice Space would change: the owner
     // gives them to where the user goes on.
     void saveLeft();
+    // The keys wait in the area, whose content has loaded with no control to take them.
+    void nothingToPress();
 
 private:
     void follow();
     void settleFirst();
     void stopWaiting();
+    // Says `nothingToPress` when the keys wait in the loaded area and its content, laid out, has no control.
+    bool leaveIfNothing();
 
     QPointer<QQuickItem> m_area;
     QMetaObject::Connection m_windowConnection;
     bool m_findsNeighbour = true;
+    bool m_loaded = false;
+    QPointer<QQuickItem> m_working;
     // While focusFirst waits: the address looked for.
     QString m_wanted;
     // Where the keys were put while it waits: the control given them, or the area; whether they were put.
