@@ -543,6 +543,8 @@ ColumnLayout {
                 required property bool busy
                 required property string connectedText
                 required property string connectHint
+                required property string statusText
+                required property int statusTone
 
                 Layout.fillWidth: true
                 spacing: Theme.spacingSmall
@@ -570,6 +572,8 @@ ColumnLayout {
                     busy: entry.busy
                     connectedText: entry.connectedText
                     connectHint: entry.connectHint
+                    statusText: entry.statusText
+                    statusTone: entry.statusTone
                     disabled: screen.isConnecting
                     snapshotMode: root.snapshotMode
                     onConnectClicked: serverId => root.connectFromDirectory(serverId)
