@@ -35,6 +35,7 @@
 #include "asynctest.h"
 #include "fakeapprovalsapi.h"
 #include "fakeclock.h"
+#include "fakewebauthenticator.h"
 #include "testmain.h"
 
 #include <QAccessible>
@@ -2502,9 +2503,10 @@ void TestKeyboardWalk::escapeClosesAnOpenQuestionFirst()
 // file's delete confirmation's Cancel, the routine form's "Save and activate" and its Review once back from
 // the review step, the routine form's pickers, a group selected in the sidebar while its list has the keys,
 // the Cancel beside "Connecting…" after Connect GitHub, and the card that follows a server connected from
-// the directory. The ring stands around the control's text, never through it (rows of two and three lines:
-// Connected apps' access, a Kov's MCP tool and file), and no list or page cuts it off (the Kovs and groups of
-// the sidebar, reached with the arrow keys).
+// the directory; for one that signs in in the browser, the Cancel beside its wait, then, once the sign-in has
+// not finished, that server's "Sign in again" (never the address field at the panel's foot). The ring stands around the
+// control's text, never through it (rows of two and three lines: Connected apps' access, a Kov's MCP tool and file),
+// and no list or page cuts it off (the Kovs and groups of the sidebar, reached with the arrow keys).
 void TestKeyboardWalk::theKeysShowTheirRing_data()
 {
     QTest::addColumn<QString>("where");
@@ -2523,13 +2525,19 @@ void TestKeyboardWalk::theKeysShowTheirRing_data()
     QTest::newRow("a Kov's file") << u"a Kov's files"_s << u"notes.txt"_s;
     QTest::newRow("Connect GitHub") << u"Connect GitHub"_s << u"cancelConnectButton"_s;
     QTest::newRow("a server from the directory") << u"the directory"_s << u"mcpChooseTools"_s;
+    QTest::newRow("a directory server's browser sign-in") << u"the directory, signing in"_s << u"mcpCancelSignIn"_s;
+    QTest::newRow("a directory server whose sign-in did not finish")
+        << u"the directory, no sign-in"_s << u"mcpSignInButton"_s;
 }
 
 void TestKeyboardWalk::theKeysShowTheirRing()
 {
     QFETCH(QString, where);
     QFETCH(QString, control);
-    auto browser = std::make_shared<WaitingBrowser>();
+    // A browser that waits for its page to come back, or, where the sign-in does not finish, none at all.
+    std::shared_ptr<WebAuthenticator> browser = std::make_shared<WaitingBrowser>();
+    if (where == u"the directory, no sign-in"_s)
+        browser = std::make_shared<kov::test::FakeWebAuthenticator>();
     Window w(browser);
     open(w);
     if (QTest::currentTestFailed())
@@ -2654,15 +2662,24 @@ void TestKeyboardWalk::theKeysShowTheirRing()
         w.app.api->answer(u"mcpDirectory"_s, McpDirectory{servers, true});
         w.app.api->answer(u"mcpConnections"_s, QList<McpConnection>());
         show(w, K::Connections);
+        // The last server signs in in the browser where the row says so.
+        const bool signsIn = where != u"the directory"_s;
+        if (signsIn)
+            servers.last().authType = McpAuthType::oauth;
         const DirectoryServer &last = servers.constLast();
         McpConnection connected;
         connected.id = u"mcp_"_s + last.id;
         connected.displayName = last.displayName;
         connected.url = last.url;
         connected.directoryId = last.id;
-        connected.authType = McpAuthType::none;
-        connected.status = McpConnectionStatus::connected;
+        connected.authType = last.authType;
+        connected.status = signsIn ? McpConnectionStatus::needsAuth : McpConnectionStatus::connected;
         w.app.api->answer(u"createMcpConnection"_s, connected);
+        ConnectionStart start;
+        start.authorizeUrl = u"https://"_s + last.id + u".example/authorize"_s;
+        start.state = u"st_1"_s;
+        start.expiresAt = w.app.clock.now().addSecs(600);
+        w.app.api->answer(u"startMcpAuth"_s, start);
         QList<QQuickItem *> rows;
         QTRY_VERIFY((rows = kov::test::visibleNamed(host, u"mcpDirectoryRow"_s)).size() == servers.size());
         const auto lastRow = std::find_if(rows.cbegin(), rows.cend(), [&](const QQuickItem *row) {

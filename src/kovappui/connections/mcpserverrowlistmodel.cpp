@@ -72,6 +72,7 @@ QVariant McpServerRowListModel::roleData(const McpServerRowItem &row, int role) 
     case RefreshingRole: return row.refreshing;
     case ReviewingRole: return row.reviewing;
     case DisconnectingRole: return row.disconnecting;
+    case DirectoryIdRole: return c.directoryId.value_or(QString());
     }
     return {};
 }

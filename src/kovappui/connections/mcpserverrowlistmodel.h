@@ -42,6 +42,7 @@ public:
         RefreshingRole,
         ReviewingRole,
         DisconnectingRole,
+        DirectoryIdRole, // the directory entry it was made from; empty when added by address
     };
     Q_ENUM(Role)
 
