@@ -247,10 +247,12 @@ private Q_SLOTS:
         QTRY_VERIFY(p.screen->showsSpinner());
         QVERIFY(!p.screen->showsEmptyState());
         QVERIFY(!p.screen->canMarkAllRead());
+        QVERIFY(!p.screen->hasLoaded());
 
         p.f.api->release(u"activity"_s);
         QTRY_COMPARE(p.screen->rows()->rowCount(), 2);
         QVERIFY(!p.screen->showsSpinner());
+        QVERIFY(p.screen->hasLoaded());
         QVERIFY(!p.screen->showsEmptyState());
         QVERIFY(p.screen->showsLoadEarlier());
         QVERIFY(p.screen->canMarkAllRead());
@@ -276,6 +278,7 @@ private Q_SLOTS:
         p.f.api->answer(u"activity"_s, page({}));
         p.screen->setActive(true);
         QTRY_VERIFY(p.screen->showsEmptyState());
+        QVERIFY(p.screen->hasLoaded());
         QVERIFY(!p.screen->showsSpinner());
         QVERIFY(!p.screen->showsLoadEarlier());
         QVERIFY(!p.screen->canMarkAllRead());

@@ -35,6 +35,7 @@
 #include "asynctest.h"
 #include "fakeapprovalsapi.h"
 #include "fakeclock.h"
+#include "fakewebauthenticator.h"
 #include "testmain.h"
 
 #include <QAccessible>
@@ -49,6 +50,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
+#include <optional>
 #include <utility>
 
 namespace kov::tst_keyboardwalk {
@@ -249,7 +252,8 @@ private Q_SLOTS:
     void aControlThatGoesLeavesTheKeysInItsPanel_data();
     void aKovActionLeavesTheKeysWhereTheUserWorks_data();
     void aPanelOpensWithTheKeysAtItsStart_data();
-    void savingAKovsToolsLeavesTheKeysWhereSpaceChoosesNothing();
+    void aSaveLeavesTheKeysWhereSpaceChangesNothing_data();
+    void aSaveLeavesTheKeysWhereSpaceChangesNothing();
     void aScreenReaderNamesWhatHasTheKeys_data();
     void aScreenReaderNamesWhatHasTheKeys();
     void aPanelOpensWithTheKeysAtItsStart();
@@ -267,6 +271,8 @@ private Q_SLOTS:
     void escapeClosesEveryPanel();
     void aClosedQuestionGivesTheKeysBack_data();
     void aClosedQuestionGivesTheKeysBack();
+    void escapeClosesAnOpenQuestionFirst_data();
+    void escapeClosesAnOpenQuestionFirst();
     void theKeysShowTheirRing_data();
     void theKeysShowTheirRing();
     void aLoadingPanelKeepsTheKeysOffItsHeader_data();
@@ -310,6 +316,8 @@ private:
     static void open(Window &w);
     // Opens a panel of `kind` through the router, or the window's own entry, over what its load answers.
     static void show(Window &w, K kind);
+    // The same, over answers with nothing in them: no file, no skill, no task, nothing in the feed.
+    static void showEmpty(Window &w, K kind);
     // No popup, no panel, no pending question: the window as open() left it.
     static void reset(Window &w);
     // The panel shown afresh, its content loaded and the keys on `stop` (a signature); false when the panel no
@@ -317,6 +325,9 @@ private:
     static bool showAt(Window &w, K kind, const QString &stop);
     // The controls Tab and Shift+Tab reach inside the panel host, from its first control.
     static QStringList panelStops(Window &w);
+    // The keys at the panel's first control; in a panel with nothing to press in it, which leaves them where
+    // the user works, at its header's Close.
+    static void enterPanel(Window &w);
     static Outcome press(Window &w, Qt::Key key);
 
     QList<QUrl> m_opened;
@@ -503,6 +514,38 @@ void TestKeyboardWalk::show(Window &w, K kind)
     }
 }
 
+void TestKeyboardWalk::showEmpty(Window &w, K kind)
+{
+    const Kov &kov = w.scout;
+    switch (kind) {
+    case K::Files:
+        w.app.api->answer(u"listFiles"_s, FileList{});
+        w.panels->showAccountPanel(K::Files);
+        break;
+    case K::KovFiles:
+        w.app.api->answer(u"listFiles"_s, FileList{});
+        w.app.api->answer(u"kovFiles"_s, QList<File>{});
+        w.panels->push(InspectorPanel::make(InspectorPanel::Kind::KovFiles, {.kov = kov}));
+        break;
+    case K::KovSkills:
+        w.app.api->answer(u"skills"_s, QList<Skill>{});
+        w.app.api->answer(u"kovSkills"_s, QList<KovSkillAssignment>{});
+        w.panels->push(InspectorPanel::make(
+            InspectorPanel::Kind::KovSkills,
+            {.model = std::shared_ptr<QObject>(w.app.app->session()->skills()->makeKovSkills(kov)), .kov = kov}));
+        break;
+    case K::TaskTree:
+        w.app.api->answer(u"taskTree"_s, TaskTree{u"run_1"_s, {}, {}});
+        w.panels->push(InspectorPanel::make(InspectorPanel::Kind::TaskTree, {.key = u"run_1"_s, .kovId = kov.id}));
+        break;
+    case K::Activity:
+        w.app.api->answer(u"activity"_s, ActivityPage{});
+        w.panels->showAccountPanel(K::Activity);
+        break;
+    default: show(w, kind);
+    }
+}
+
 void TestKeyboardWalk::reset(Window &w)
 {
     for (int round = 0; round < 3 && !shownPopups(w.quick()).isEmpty(); ++round) {
@@ -524,18 +567,19 @@ bool TestKeyboardWalk::showAt(Window &w, K kind, const QString &stop)
     QQuickItem *host = named(w.content(), u"panelHost"_s);
     [&] {
         QTRY_COMPARE(w.panels->currentKind(), kind);
-        QTRY_VERIFY(isInside(w.focused(), host));
+        // A panel with nothing to press in it leaves them in the composer.
+        QTRY_VERIFY(isInside(w.focused(), host) || isComposer(w.focused()));
     }();
     if (QTest::currentTestFailed())
         return false;
     settle();
     // A panel whose content came after its first look hands the keys to its first control again.
-    QMetaObject::invokeMethod(host, "focusContent");
+    enterPanel(w);
     if (stop.isEmpty())
         return true;
     // Forward through the content, then back into the header.
     for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
-        QMetaObject::invokeMethod(host, "focusContent");
+        enterPanel(w);
         for (int step = 0; step < 60 && isInside(w.focused(), host); ++step) {
             if (signature(w.focused()) == stop)
                 return true;
@@ -545,12 +589,20 @@ bool TestKeyboardWalk::showAt(Window &w, K kind, const QString &stop)
     return false;
 }
 
+void TestKeyboardWalk::enterPanel(Window &w)
+{
+    QQuickItem *host = named(w.content(), u"panelHost"_s);
+    QMetaObject::invokeMethod(host, "focusContent");
+    if (!isInside(w.focused(), host))
+        named(host, u"panelClose"_s)->forceActiveFocus(Qt::TabFocusReason);
+}
+
 QStringList TestKeyboardWalk::panelStops(Window &w)
 {
     QStringList stops;
     QQuickItem *host = named(w.content(), u"panelHost"_s);
     for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
-        QMetaObject::invokeMethod(host, "focusContent");
+        enterPanel(w);
         for (int step = 0; step < 60 && isInside(w.focused(), host); ++step) {
             const QString name = signature(w.focused());
             if (isPressable(w.focused()) && !stops.contains(name))
@@ -1606,8 +1658,13 @@ void TestKeyboardWalk::aKovActionLeavesTheKeysWhereTheUserWorks()
 
 // A panel opens with the keys at its start, whatever loads after it shows: Settings on its first control once
 // its sign-in methods have loaded above the display choice (not mid-panel on "Show model on replies"), a
-// Kov's Connected apps on the access the Kov has (not on the other one), and Files with no file, which has
-// nothing to press, in the composer, where typing goes on (not in the panel, where it was lost).
+// Kov's Connected apps on the access the Kov has (not on the other one). One that has loaded with nothing to
+// press leaves them in the composer, where typing goes on (not in the panel, where it was lost), whether it
+// loads after it shows or at once: Files with no file, Activity with nothing in it, a Kov's files and skills
+// with none, a run's tasks with none, a task, a run's context, an activity's detail. Gone back to
+// once the control that opened the panel above it has gone (Connected apps' "Add MCP server", once a server
+// is connected), the panel gives them to its start too, never to the unchosen choice that stands where that
+// control stood.
 void TestKeyboardWalk::aPanelOpensWithTheKeysAtItsStart_data()
 {
     QTest::addColumn<K>("kind");
@@ -1615,9 +1672,25 @@ void TestKeyboardWalk::aPanelOpensWithTheKeysAtItsStart_data()
     QTest::addColumn<QStringList>("loads");
     // Where the keys go: a control by name, "the first control" or "the composer".
     QTest::addColumn<QString>("keys");
-    QTest::newRow("Settings") << K::Settings << QStringList{u"me"_s} << u"the first control"_s;
-    QTest::newRow("Connected apps") << K::KovConnections << QStringList{u"connectionAccess"_s} << u"selectedChoice"_s;
-    QTest::newRow("Files with no file") << K::Files << QStringList{u"listFiles"_s} << u"the composer"_s;
+    // The panel is gone back to from one opened above it.
+    QTest::addColumn<bool>("back");
+    QTest::newRow("Settings") << K::Settings << QStringList{u"me"_s} << u"the first control"_s << false;
+    QTest::newRow("Connected apps") << K::KovConnections << QStringList{u"connectionAccess"_s} << u"selectedChoice"_s
+                                    << false;
+    QTest::newRow("Files with no file") << K::Files << QStringList{u"listFiles"_s} << u"the composer"_s << false;
+    QTest::newRow("Files with no file, listed at once") << K::Files << QStringList() << u"the composer"_s << false;
+    QTest::newRow("Activity with nothing in it")
+        << K::Activity << QStringList{u"activity"_s} << u"the composer"_s << false;
+    QTest::newRow("a Kov's files with no file")
+        << K::KovFiles << QStringList{u"listFiles"_s, u"kovFiles"_s} << u"the composer"_s << false;
+    QTest::newRow("a Kov's skills with no skill")
+        << K::KovSkills << QStringList{u"skills"_s, u"kovSkills"_s} << u"the composer"_s << false;
+    QTest::newRow("a run's tasks with none") << K::TaskTree << QStringList{u"taskTree"_s} << u"the composer"_s << false;
+    QTest::newRow("a task") << K::Task << QStringList{u"task"_s, u"taskMessages"_s} << u"the composer"_s << false;
+    QTest::newRow("a run's context") << K::Context << QStringList() << u"the composer"_s << false;
+    QTest::newRow("an activity's detail") << K::ActivityDetail << QStringList() << u"the composer"_s << false;
+    QTest::newRow("Connected apps, gone back to once a server is added")
+        << K::KovConnections << QStringList{u"connectionAccess"_s} << u"selectedChoice"_s << true;
 }
 
 void TestKeyboardWalk::aPanelOpensWithTheKeysAtItsStart()
@@ -1625,28 +1698,59 @@ void TestKeyboardWalk::aPanelOpensWithTheKeysAtItsStart()
     QFETCH(K, kind);
     QFETCH(QStringList, loads);
     QFETCH(QString, keys);
+    QFETCH(bool, back);
     Window w;
     open(w);
     if (QTest::currentTestFailed())
         return;
-    HeldLoads held(w, loads);
-    if (kind == K::Settings) {
+    std::optional<HeldLoads> held;
+    if (back) {
+        // Connected apps with no MCP server: "Add MCP server" opens the account's servers above it.
+        w.app.api->answer(u"connectionAccess"_s, ConnectionAccess{ConnectionAccessMode::selected});
+        w.app.api->answer(u"delegationSettings"_s, DelegationSettings{});
+        w.app.api->answer(u"connections"_s, QList<Connection>());
+        w.app.api->answer(u"kovGrants"_s, QList<KovConnectionGrant>());
+        w.app.api->answer(u"mcpConnections"_s, QList<McpConnection>());
+        w.app.api->answer(u"kovMcpGrants"_s, QList<KovMcpGrant>());
+        w.panels->push(InspectorPanel::make(InspectorPanel::Kind::KovConnections, {.kov = w.scout}));
+        QQuickItem *add = nullptr;
+        QTRY_VERIFY((add = named(w.content(), u"addMcpServerButton"_s)) && add->isVisible());
+        settle();
+        add->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(w.quick(), Qt::Key_Return);
+        QTRY_COMPARE(w.panels->currentKind(), K::McpConnections);
+        settle();
+        // A server connected there: back, Connected apps lists it where "Add MCP server" stood.
+        w.app.api->answer(u"connectionAccess"_s, ConnectionAccess{ConnectionAccessMode::selected});
+        w.app.api->answer(u"delegationSettings"_s, DelegationSettings{});
+        w.app.api->answer(u"connections"_s, QList<Connection>());
+        w.app.api->answer(u"kovGrants"_s, QList<KovConnectionGrant>());
+        w.app.api->answer(u"mcpConnections"_s, QList{notesServer({deletePage()})});
+        w.app.api->answer(u"kovMcpGrants"_s, QList<KovMcpGrant>());
+        held.emplace(w, loads);
+        named(w.content(), u"panelBack"_s)->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(w.quick(), Qt::Key_Return);
+    } else if (kind == K::Settings) {
+        held.emplace(w, loads);
         w.app.api->answer(u"me"_s, Coding::decodeBytes<MeResponse>(kov::test::fixtureBytes(u"records/me.json"_s)));
         w.app.api->answer(u"authConfig"_s,
                           Coding::decodeBytes<AuthConfig>(kov::test::fixtureBytes(u"records/auth-config-full.json"_s)));
         w.panels->showSettings();
-    } else if (kind == K::Files) {
-        w.app.api->answer(u"listFiles"_s, FileList{});
-        w.panels->showAccountPanel(K::Files);
+    } else if (keys == u"the composer"_s) {
+        held.emplace(w, loads);
+        showEmpty(w, kind);
     } else {
+        held.emplace(w, loads);
         show(w, kind);
     }
     QTRY_COMPARE(w.panels->currentKind(), kind);
     QQuickItem *host = named(w.content(), u"panelHost"_s);
     QQuickItem *body = named(host, u"panelBody"_s);
-    QTRY_VERIFY(isInside(w.focused(), body));
-    settle();
-    held.release();
+    if (!loads.isEmpty()) {
+        QTRY_VERIFY(isInside(w.focused(), body));
+        settle();
+    }
+    held->release();
     settle();
 
     if (keys == u"the composer"_s) {
@@ -1677,71 +1781,159 @@ void TestKeyboardWalk::aPanelOpensWithTheKeysAtItsStart()
     }
 }
 
-// Save of a Kov's MCP tools, pressed from the keyboard, is disabled while it saves and stays so once saved: the
-// keys it leaves go to a control near it where a stray Space chooses nothing, never to the unchosen
-// destructive tool above it (Space there would choose "Delete page" for the Kov).
-void TestKeyboardWalk::savingAKovsToolsLeavesTheKeysWhereSpaceChoosesNothing()
+// Save pressed from the keyboard is disabled while it saves and stays so once saved, with nothing left to save:
+// the keys go where the user goes on, to the panel's start as it opens (the access Connected apps has), or,
+// where that start is a box a stray Space would untick (a Kov's delegation switch), to Back and what opened the
+// panel. Never to a choice around Save, where Space would change what was just saved: the unchosen
+// destructive tool above a Kov's MCP tools' Save, a GitHub grant's operation, a recipient of a delegation.
+void TestKeyboardWalk::aSaveLeavesTheKeysWhereSpaceChangesNothing_data()
 {
+    QTest::addColumn<K>("kind");
+    QTest::addColumn<QString>("save");
+    // The service's operation Save calls.
+    QTest::addColumn<QString>("write");
+    // The control the keys go to.
+    QTest::addColumn<QString>("keys");
+    QTest::newRow("a Kov's MCP tools") << K::KovConnections << u"mcpSaveGrantButton"_s << u"setKovMcpGrant"_s
+                                       << u"selectedChoice"_s;
+    QTest::newRow("a Kov's GitHub grant")
+        << K::KovConnections << u"saveGrantButton"_s << u"setGrant"_s << u"selectedChoice"_s;
+    QTest::newRow("a Kov's delegation") << K::KovDelegation << u"delegationSave"_s << u"setDelegationSettings"_s
+                                        << u"panelBack"_s;
+}
+
+void TestKeyboardWalk::aSaveLeavesTheKeysWhereSpaceChangesNothing()
+{
+    QFETCH(K, kind);
+    QFETCH(QString, save);
+    QFETCH(QString, write);
+    QFETCH(QString, keys);
     Window w;
     open(w);
     if (QTest::currentTestFailed())
         return;
+    // The panel as the user opens it: from its row in the Kov editor, above the editor.
+    w.window->editorFlow()->editKov(w.scout.id);
+    QTRY_COMPARE(w.panels->currentKind(), K::EditKov);
+    settle();
     McpTool search;
     search.name = u"search"_s;
     search.title = u"Search notes"_s;
     search.annotations.readOnlyHint = true;
     const McpConnection notes = notesServer({search, deletePage()});
-    w.app.api->answer(u"connectionAccess"_s, ConnectionAccess{ConnectionAccessMode::selected});
-    w.app.api->answer(u"delegationSettings"_s, DelegationSettings{});
-    w.app.api->answer(u"connections"_s, QList<Connection>());
-    w.app.api->answer(u"kovGrants"_s, QList<KovConnectionGrant>());
-    w.app.api->answer(u"mcpConnections"_s, QList{notes});
-    w.app.api->answer(u"kovMcpGrants"_s, QList<KovMcpGrant>());
-    w.app.api->answer(u"mcpConnection"_s, notes);
-    w.panels->push(InspectorPanel::make(InspectorPanel::Kind::KovConnections, {.kov = w.scout}));
-    QQuickItem *section = nullptr;
-    QTRY_VERIFY((section = named(w.content(), u"mcpGrantSection"_s)) && section->isVisible());
+    KovConnectionGrant grant;
+    grant.kovId = w.scout.id;
+    grant.connectionId = githubAccount().id;
+    grant.repositories = {u"octo-ada/site"_s};
+    grant.operations = {u"list_issues"_s};
+    grant.updatedAt = githubAccount().createdAt;
+    const bool github = save == u"saveGrantButton"_s;
+    if (kind == K::KovConnections) {
+        w.app.api->answer(u"connectionAccess"_s, ConnectionAccess{ConnectionAccessMode::selected});
+        w.app.api->answer(u"delegationSettings"_s, DelegationSettings{});
+        w.app.api->answer(u"connections"_s, github ? QList{githubAccount()} : QList<Connection>());
+        w.app.api->answer(u"kovGrants"_s, github ? QList{grant} : QList<KovConnectionGrant>());
+        w.app.api->answer(u"mcpConnections"_s, github ? QList<McpConnection>() : QList{notes});
+        w.app.api->answer(u"kovMcpGrants"_s, QList<KovMcpGrant>());
+        w.app.api->answer(u"mcpConnection"_s, notes);
+    } else {
+        w.app.api->answer(u"delegationSettings"_s, DelegationSettings{true, RecipientMode::selected, {}});
+    }
+    w.window->editorFlow()->openKovPanel(kind);
+    QTRY_COMPARE(w.panels->currentKind(), kind);
+    QQuickItem *host = named(w.content(), u"panelHost"_s);
+
+    // The change, made from the keyboard.
+    if (save == u"mcpSaveGrantButton"_s) {
+        // The server on, then "Search notes" chosen.
+        QQuickItem *section = nullptr;
+        QTRY_VERIFY((section = named(host, u"mcpGrantSection"_s)) && section->isVisible());
+        settle();
+        named(section, u"mcpServerToggle"_s)->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(w.quick(), Qt::Key_Space);
+        QTRY_COMPARE(kov::test::visibleNamed(section, u"mcpToolRow"_s).size(), 2);
+        for (int step = 0; step < 12 && signature(w.focused()) != u"TapRow \"Search notes\" mcpToolToggle"_s; ++step)
+            QTest::keyClick(w.quick(), Qt::Key_Tab);
+        QTest::keyClick(w.quick(), Qt::Key_Space);
+    } else if (github) {
+        // One more operation ticked.
+        QList<QQuickItem *> operations;
+        QTRY_VERIFY((operations = kov::test::visibleNamed(host, u"operationToggle"_s)).size() > 1);
+        settle();
+        const auto unticked = std::find_if(operations.cbegin(), operations.cend(),
+                                           [](const QQuickItem *box) { return !box->property("checked").toBool(); });
+        QVERIFY(unticked != operations.cend());
+        (*unticked)->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(w.quick(), Qt::Key_Space);
+    } else {
+        // Atlas chosen as a recipient.
+        QQuickItem *atlas = nullptr;
+        QTRY_VERIFY((atlas = named(host, u"delegationCandidate"_s)) && atlas->isVisible());
+        settle();
+        atlas->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(w.quick(), Qt::Key_Space);
+    }
     settle();
-    // The server on, "Search notes" chosen, then Save, all from the keyboard.
-    named(section, u"mcpServerToggle"_s)->forceActiveFocus(Qt::TabFocusReason);
-    QTest::keyClick(w.quick(), Qt::Key_Space);
-    QTRY_COMPARE(kov::test::visibleNamed(section, u"mcpToolRow"_s).size(), 2);
-    QQuickItem *save = named(section, u"mcpSaveGrantButton"_s);
-    for (int step = 0; step < 12 && w.focused() != save; ++step) {
-        if (signature(w.focused()) == u"TapRow \"Search notes\" mcpToolToggle"_s)
-            QTest::keyClick(w.quick(), Qt::Key_Space);
+    // Save, reached with Tab.
+    QPointer<QQuickItem> saveButton = named(host, save);
+    QVERIFY(saveButton);
+    QTRY_VERIFY(saveButton->isEnabled());
+    for (int step = 0; step < 12 && w.focused() != saveButton; ++step) {
         QTest::keyClick(w.quick(), Qt::Key_Tab);
         settle();
     }
-    QCOMPARE(w.focused(), save);
-    QTRY_VERIFY(save->isEnabled());
-    KovMcpGrant saved;
-    saved.kovId = w.scout.id;
-    saved.connectionId = notes.id;
-    // A tool that only reads runs without asking unless the user says otherwise.
-    saved.tools = {KovMcpGrantTool{u"search"_s, McpToolMode::runWithoutAsking, false}};
-    w.app.api->answer(u"setKovMcpGrant"_s, saved);
-    HeldLoads held(w, {u"setKovMcpGrant"_s});
+    QCOMPARE(w.focused(), saveButton.data());
+    if (save == u"mcpSaveGrantButton"_s) {
+        KovMcpGrant saved;
+        saved.kovId = w.scout.id;
+        saved.connectionId = notes.id;
+        // A tool that only reads runs without asking unless the user says otherwise.
+        saved.tools = {KovMcpGrantTool{u"search"_s, McpToolMode::runWithoutAsking, false}};
+        w.app.api->answer(write, saved);
+    } else if (github) {
+        KovConnectionGrant saved = grant;
+        saved.operations.append(u"get_issue"_s);
+        w.app.api->answer(write, saved);
+    } else {
+        w.app.api->answer(write, DelegationSettings{true, RecipientMode::selected, {w.atlas.id}});
+    }
+    HeldLoads held(w, {write});
     QTest::keyClick(w.quick(), Qt::Key_Return);
-    QTRY_COMPARE(w.app.api->callCount(u"setKovMcpGrant"_s), 1);
-    const QJsonArray sent = w.app.api->callsOf(u"setKovMcpGrant"_s).constFirst().arguments.value(u"tools"_s).toArray();
-    QCOMPARE(sent.size(), 1);
-    QCOMPARE(sent.first().toObject().value(u"mode"_s).toString(), u"run_without_asking"_s);
+    QTRY_COMPARE(w.app.api->callCount(write), 1);
+    if (save == u"mcpSaveGrantButton"_s) {
+        const QJsonArray sent = w.app.api->callsOf(write).constFirst().arguments.value(u"tools"_s).toArray();
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent.first().toObject().value(u"mode"_s).toString(), u"run_without_asking"_s);
+    }
     settle();
-    const auto keysWhere = [&] { return signature(w.focused()); };
-    const QString whileSaving = keysWhere();
+    const QString whileSaving = signature(w.focused());
     held.release();
-    QTRY_VERIFY(named(section, u"mcpRemoveAccessButton"_s)->isVisible());
     settle();
-    QVERIFY(!save->isEnabled());
-    const QString saved_ = keysWhere();
-    QVERIFY2(isInside(w.focused(), section) && w.focused()->isVisible() && w.focused()->isEnabled(),
-             qPrintable(saved_));
-    // A stray Space there chooses nothing: Save has nothing to save.
+    QVERIFY(!saveButton->isEnabled());
+    const QString saved = signature(w.focused());
+    QTRY_VERIFY2(w.focused() && w.focused()->objectName() == keys,
+                 qPrintable(u"while saving on %1, then on %2"_s.arg(whileSaving, signature(w.focused()))));
+    settle();
+    QCOMPARE(w.focused()->objectName(), keys);
+    QVERIFY2(w.focused()->isVisible() && w.focused()->isEnabled(), qPrintable(saved));
+    QVERIFY2(ringShows(w.focused()), qPrintable(saved));
+
+    // A stray Space there changes nothing: nothing is written, and Save has nothing to save.
+    const auto writes = [&] {
+        qsizetype count = 0;
+        for (const kov::test::FakeAPIBase::Call &call : w.app.api->calls())
+            for (const char *verb : {"set", "update", "create", "delete", "remove", "revoke", "assign", "unassign"})
+                count += call.operation.startsWith(QLatin1String(verb)) ? 1 : 0;
+        return count;
+    };
+    const qsizetype written = writes();
     QTest::keyClick(w.quick(), Qt::Key_Space);
     settle();
-    QVERIFY2(!save->isEnabled(), qPrintable(u"while saving on %1, then on %2"_s.arg(whileSaving, saved_)));
-    QCOMPARE(named(section, u"mcpToolCounter"_s)->property("text").toString(), u"1 of 40 tools chosen"_s);
+    QCOMPARE(writes(), written);
+    QVERIFY2(!saveButton || !saveButton->isEnabled(),
+             qPrintable(u"while saving on %1, then on %2"_s.arg(whileSaving, saved)));
+    if (save == u"mcpSaveGrantButton"_s)
+        QCOMPARE(named(host, u"mcpToolCounter"_s)->property("text").toString(), u"1 of 40 tools chosen"_s);
 }
 
 // A screen reader that starts while the app runs names whatever has the keys: a new Kov's suggestion (by its
@@ -2025,14 +2217,19 @@ void TestKeyboardWalk::checkBoxesTakeReturn()
     QCOMPARE(found->property("checked").toBool(), before);
 }
 
-// Ctrl+S saves the Kov editor and the skill editor wherever the keys are in them.
+// Ctrl+S saves the Kov editor and the skill editor wherever the keys are in them. Where a field stands in the
+// way (a new Kov with no name, typed into its instructions), nothing is sent and the keys go to that field, so
+// that what is typed next goes where the error is.
 void TestKeyboardWalk::ctrlSSaves_data()
 {
     QTest::addColumn<K>("kind");
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("save");
-    QTest::newRow("the Kov editor") << K::EditKov << u"nameField"_s << u"updateKov"_s;
-    QTest::newRow("the skill editor") << K::SkillEditor << u"skillNameField"_s << u"reviseSkill"_s;
+    // The field the keys go to when there is nothing to send; empty where Ctrl+S saves.
+    QTest::addColumn<QString>("wrong");
+    QTest::newRow("the Kov editor") << K::EditKov << u"nameField"_s << u"updateKov"_s << QString();
+    QTest::newRow("the skill editor") << K::SkillEditor << u"skillNameField"_s << u"reviseSkill"_s << QString();
+    QTest::newRow("a new Kov with no name") << K::EditKov << u"instructionsField"_s << u"createKov"_s << u"nameField"_s;
 }
 
 void TestKeyboardWalk::ctrlSSaves()
@@ -2040,11 +2237,14 @@ void TestKeyboardWalk::ctrlSSaves()
     QFETCH(K, kind);
     QFETCH(QString, field);
     QFETCH(QString, save);
+    QFETCH(QString, wrong);
     Window w;
     open(w);
     if (QTest::currentTestFailed())
         return;
-    if (kind == K::SkillEditor) {
+    if (save == u"createKov"_s) {
+        w.window->editorFlow()->startNewKov();
+    } else if (kind == K::SkillEditor) {
         const Skill skill = completeSkill();
         w.panels->push(
             InspectorPanel::make(InspectorPanel::Kind::SkillEditor,
@@ -2063,7 +2263,17 @@ void TestKeyboardWalk::ctrlSSaves()
     typeText(w.quick(), u" two"_s);
     settle();
     QTest::keyClick(w.quick(), Qt::Key_S, Qt::ControlModifier);
-    QTRY_COMPARE(w.app.api->callCount(save), 1);
+    if (wrong.isEmpty()) {
+        QTRY_COMPARE(w.app.api->callCount(save), 1);
+        return;
+    }
+    settle();
+    QCOMPARE(w.app.api->callCount(save), 0);
+    QTRY_COMPARE(w.focused() ? w.focused()->objectName() : QString(), wrong);
+    QVERIFY(showing(w.content(), u"Enter a name."_s));
+    QVERIFY2(ringShows(w.focused()), qPrintable(signature(w.focused())));
+    typeText(w.quick(), u"Scout"_s);
+    QCOMPARE(w.window->editorFlow()->currentEditor()->name(), u"Scout"_s);
 }
 
 // Escape is the panel header's Close: from a panel of any kind with another above it, every panel closes and
@@ -2232,13 +2442,71 @@ void TestKeyboardWalk::aClosedQuestionGivesTheKeysBack()
     QVERIFY2(ringShows(w.focused()), qPrintable(signature(w.focused())));
 }
 
+// Escape while a panel's question stands open closes the question, as a dialog's Escape does, wherever the keys
+// have gone meanwhile (Tab past its Cancel onto a file's row below it, or out of the panel), and nothing is
+// deleted; the panel stays, the keys stay where they went, and the next Escape closes the panel.
+void TestKeyboardWalk::escapeClosesAnOpenQuestionFirst_data()
+{
+    QTest::addColumn<K>("kind");
+    QTest::newRow("Delete File, the keys on a row below") << K::Files;
+    QTest::newRow("a file's details' Delete File, the keys past it") << K::FileDetail;
+}
+
+void TestKeyboardWalk::escapeClosesAnOpenQuestionFirst()
+{
+    QFETCH(K, kind);
+    Window w;
+    open(w);
+    if (QTest::currentTestFailed())
+        return;
+    QQuickItem *host = named(w.content(), u"panelHost"_s);
+    if (kind == K::Files) {
+        FileList list;
+        list.files = {fileRecord(u"file_1"_s, u"a.txt"_s), fileRecord(u"file_2"_s, u"b.txt"_s)};
+        w.app.api->answer(u"listFiles"_s, list);
+        w.panels->showAccountPanel(K::Files);
+        QQuickItem *name = nullptr;
+        QTRY_VERIFY((name = showing(host, u"a.txt"_s)));
+        settle();
+        tabStopAround(name)->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(w.quick(), Qt::Key_Delete);
+    } else {
+        show(w, K::FileDetail);
+        QQuickItem *remove = nullptr;
+        QTRY_VERIFY((remove = named(host, u"deleteFile"_s)) && remove->isVisible());
+        settle();
+        remove->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(w.quick(), Qt::Key_Return);
+    }
+    QQuickItem *cancel = nullptr;
+    QTRY_VERIFY((cancel = named(host, u"cancelDelete"_s)) && cancel->isVisible());
+    QTRY_COMPARE(w.focused(), cancel);
+    QTest::keyClick(w.quick(), Qt::Key_Tab);
+    settle();
+    QPointer<QQuickItem> went = w.focused();
+    QVERIFY2(went && went != cancel && !isInside(went, cancel->parentItem()->parentItem()),
+             qPrintable(signature(went)));
+
+    QTest::keyClick(w.quick(), Qt::Key_Escape);
+    settle();
+    QVERIFY(!cancel->isVisible());
+    QCOMPARE(w.panels->currentKind(), kind);
+    QCOMPARE(w.app.api->callCount(u"deleteFile"_s), 0);
+    QCOMPARE(w.focused(), went.data());
+    QTest::keyClick(w.quick(), Qt::Key_Escape);
+    settle();
+    QVERIFY(!w.panels->isOpen());
+    QTRY_VERIFY2(isComposer(w.focused()), qPrintable(signature(w.focused())));
+}
+
 // Whatever takes the keys shows the theme's focus ring, never the style's blue frame, and shows whole: a
 // file's delete confirmation's Cancel, the routine form's "Save and activate" and its Review once back from
 // the review step, the routine form's pickers, a group selected in the sidebar while its list has the keys,
 // the Cancel beside "Connecting…" after Connect GitHub, and the card that follows a server connected from
-// the directory. The ring stands around the control's text, never through it (rows of two and three lines:
-// Connected apps' access, a Kov's MCP tool and file), and no list or page cuts it off (the Kovs and groups of
-// the sidebar, reached with the arrow keys).
+// the directory; for one that signs in in the browser, the Cancel beside its wait, then, once the sign-in has
+// not finished, that server's "Sign in again" (never the address field at the panel's foot). The ring stands around the
+// control's text, never through it (rows of two and three lines: Connected apps' access, a Kov's MCP tool and file),
+// and no list or page cuts it off (the Kovs and groups of the sidebar, reached with the arrow keys).
 void TestKeyboardWalk::theKeysShowTheirRing_data()
 {
     QTest::addColumn<QString>("where");
@@ -2257,13 +2525,19 @@ void TestKeyboardWalk::theKeysShowTheirRing_data()
     QTest::newRow("a Kov's file") << u"a Kov's files"_s << u"notes.txt"_s;
     QTest::newRow("Connect GitHub") << u"Connect GitHub"_s << u"cancelConnectButton"_s;
     QTest::newRow("a server from the directory") << u"the directory"_s << u"mcpChooseTools"_s;
+    QTest::newRow("a directory server's browser sign-in") << u"the directory, signing in"_s << u"mcpCancelSignIn"_s;
+    QTest::newRow("a directory server whose sign-in did not finish")
+        << u"the directory, no sign-in"_s << u"mcpSignInButton"_s;
 }
 
 void TestKeyboardWalk::theKeysShowTheirRing()
 {
     QFETCH(QString, where);
     QFETCH(QString, control);
-    auto browser = std::make_shared<WaitingBrowser>();
+    // A browser that waits for its page to come back, or, where the sign-in does not finish, none at all.
+    std::shared_ptr<WebAuthenticator> browser = std::make_shared<WaitingBrowser>();
+    if (where == u"the directory, no sign-in"_s)
+        browser = std::make_shared<kov::test::FakeWebAuthenticator>();
     Window w(browser);
     open(w);
     if (QTest::currentTestFailed())
@@ -2388,15 +2662,24 @@ void TestKeyboardWalk::theKeysShowTheirRing()
         w.app.api->answer(u"mcpDirectory"_s, McpDirectory{servers, true});
         w.app.api->answer(u"mcpConnections"_s, QList<McpConnection>());
         show(w, K::Connections);
+        // The last server signs in in the browser where the row says so.
+        const bool signsIn = where != u"the directory"_s;
+        if (signsIn)
+            servers.last().authType = McpAuthType::oauth;
         const DirectoryServer &last = servers.constLast();
         McpConnection connected;
         connected.id = u"mcp_"_s + last.id;
         connected.displayName = last.displayName;
         connected.url = last.url;
         connected.directoryId = last.id;
-        connected.authType = McpAuthType::none;
-        connected.status = McpConnectionStatus::connected;
+        connected.authType = last.authType;
+        connected.status = signsIn ? McpConnectionStatus::needsAuth : McpConnectionStatus::connected;
         w.app.api->answer(u"createMcpConnection"_s, connected);
+        ConnectionStart start;
+        start.authorizeUrl = u"https://"_s + last.id + u".example/authorize"_s;
+        start.state = u"st_1"_s;
+        start.expiresAt = w.app.clock.now().addSecs(600);
+        w.app.api->answer(u"startMcpAuth"_s, start);
         QList<QQuickItem *> rows;
         QTRY_VERIFY((rows = kov::test::visibleNamed(host, u"mcpDirectoryRow"_s)).size() == servers.size());
         const auto lastRow = std::find_if(rows.cbegin(), rows.cend(), [&](const QQuickItem *row) {

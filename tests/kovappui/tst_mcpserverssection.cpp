@@ -207,6 +207,42 @@ private Q_SLOTS:
                                     u"stripe|"_s + label(DirectoryCategory::payments) + u"||"_s + connectable}));
     }
 
+    // A server connected from the directory says how its connection stands: "Connected" only while it works.
+    void directoryEntryOfAConnection_data()
+    {
+        QTest::addColumn<McpConnectionStatus>("status");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<int>("tone");
+        QTest::addColumn<QString>("spoken");
+        QTest::newRow("connected") << McpConnectionStatus::connected << u"Connected"_s << int(StatusTone::Pass)
+                                   << u"Notion is connected"_s;
+        QTest::newRow("needing sign-in") << McpConnectionStatus::needsAuth << u"Needs sign-in"_s
+                                         << int(StatusTone::Warning) << u"Notion: Needs sign-in"_s;
+        QTest::newRow("sign-in expired") << McpConnectionStatus::expired << u"Sign-in expired"_s
+                                         << int(StatusTone::Warning) << u"Notion: Sign-in expired"_s;
+        QTest::newRow("in error") << McpConnectionStatus::error << u"Problem"_s << int(StatusTone::Alert)
+                                  << u"Notion: Problem"_s;
+    }
+
+    void directoryEntryOfAConnection()
+    {
+        QFETCH(McpConnectionStatus, status);
+        QFETCH(QString, shown);
+        QFETCH(int, tone);
+        QFETCH(QString, spoken);
+        DirectoryServer notion = entry(u"notion"_s, DirectoryCategory::work);
+        notion.displayName = u"Notion"_s;
+        McpConnection connection = server(u"m1"_s);
+        connection.directoryId = u"notion"_s;
+        connection.status = status;
+        Section s({connection}, McpDirectory{{notion}, true});
+        using R = DirectoryEntryListModel;
+        QCOMPARE(s.screen.more()->value(0, R::EntryStateRole).toInt(), int(DirectoryEntry::Connected));
+        QCOMPARE(s.screen.more()->value(0, R::StatusTextRole).toString(), shown);
+        QCOMPARE(s.screen.more()->value(0, R::StatusToneRole).toInt(), tone);
+        QCOMPARE(s.screen.more()->value(0, R::ConnectedTextRole).toString(), spoken);
+    }
+
     // Only an https address with a host is ever loaded; anything else draws the letter tile at once.
     void directoryIcons_data()
     {

@@ -16,6 +16,7 @@
 
 #include "../kovkit/app/appfixture.h"
 #include "asynctest.h"
+#include "fakewebauthenticator.h"
 #include "testmain.h"
 
 #include <QJsonArray>
@@ -417,6 +418,86 @@ private Q_SLOTS:
         QVERIFY(line->property("note").toString().isEmpty());
         QCOMPARE(line->property("symbol").toString(), u"server.rack"_s);
         QVERIFY(!named(view->content(), u"kovMcpSections"_s)->isVisible());
+        QVERIFY2(kov::test::QmlProblems::list().isEmpty(), qPrintable(kov::test::QmlProblems::list().join(u'\n')));
+    }
+
+    // Quick add says what is true of a server connected from it: "Connected" only while its connection works;
+    // one that still needs its sign-in, or whose sign-in expired, shows that on its card and its row instead.
+    void quickAddSaysWhatIsTrue_data()
+    {
+        QTest::addColumn<bool>("featured");
+        QTest::addColumn<McpConnectionStatus>("status");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("a card, connected") << true << McpConnectionStatus::connected << u"Connected"_s;
+        QTest::newRow("a card, needing sign-in") << true << McpConnectionStatus::needsAuth << u"Needs sign-in"_s;
+        QTest::newRow("a row, sign-in expired") << false << McpConnectionStatus::expired << u"Sign-in expired"_s;
+    }
+    void quickAddSaysWhatIsTrue()
+    {
+        QFETCH(bool, featured);
+        QFETCH(McpConnectionStatus, status);
+        QFETCH(QString, shown);
+        const Kov scout = kov::test::kovRecord(u"kov_1"_s, u"Scout"_s);
+        kov::test::SignedInWindow w;
+        w.open({scout});
+        if (QTest::currentTestFailed())
+            return;
+        DirectoryServer wiki = entry(u"wiki"_s, u"Wiki"_s);
+        wiki.authType = McpAuthType::oauth;
+        wiki.featured = featured;
+        wiki.category = DirectoryCategory::research;
+        w.app.api->answer(u"connections"_s, QList<Connection>());
+        w.app.api->answer(u"mcpDirectory"_s, McpDirectory{{wiki}, true});
+        w.app.api->answer(u"mcpConnections"_s, QList{server(u"wiki"_s, u"Wiki"_s, status, McpAuthType::oauth)});
+        w.panels->push(InspectorPanel::make(InspectorPanel::Kind::McpConnections));
+        const QString name = featured ? u"mcpQuickAddCard"_s : u"mcpDirectoryRow"_s;
+        QQuickItem *found = nullptr;
+        QTRY_VERIFY((found = named(w.view->content(), name)) && found->isVisible());
+        QTRY_VERIFY(kov::test::showing(found, shown));
+        if (status != McpConnectionStatus::connected)
+            QVERIFY(!kov::test::showing(found, u"Connected"_s));
+        // A server connected from it has nothing to connect.
+        QVERIFY(visibleNamed(found, u"directoryConnectButton"_s).isEmpty());
+        QVERIFY2(kov::test::QmlProblems::list().isEmpty(), qPrintable(kov::test::QmlProblems::list().join(u'\n')));
+    }
+
+    // A browser sign-in that did not finish says so, until the server is connected after all (its page was
+    // finished later, and the service says so): the sentence goes, and the card says it is connected.
+    void aSignInThatDidNotFinishIsForgottenOnceConnected()
+    {
+        const Kov scout = kov::test::kovRecord(u"kov_1"_s, u"Scout"_s);
+        // No browser can be opened: the sign-in does not finish.
+        kov::test::SignedInWindow w(std::make_shared<kov::test::FakeWebAuthenticator>());
+        w.open({scout});
+        if (QTest::currentTestFailed())
+            return;
+        QQuickWindow *window = w.view->content()->window();
+        DirectoryServer wiki = entry(u"wiki"_s, u"Wiki"_s);
+        wiki.authType = McpAuthType::oauth;
+        w.app.api->answer(u"connections"_s, QList<Connection>());
+        w.app.api->answer(u"mcpDirectory"_s, McpDirectory{{wiki}, true});
+        w.app.api->answer(u"mcpConnections"_s, QList<McpConnection>());
+        w.app.api->answer(u"createMcpConnection"_s,
+                          server(u"wiki"_s, u"Wiki"_s, McpConnectionStatus::needsAuth, McpAuthType::oauth));
+        ConnectionStart start;
+        start.authorizeUrl = u"https://wiki.example/authorize"_s;
+        start.state = u"st_1"_s;
+        start.expiresAt = w.app.clock.now().addSecs(600);
+        w.app.api->answer(u"startMcpAuth"_s, start);
+        w.panels->push(InspectorPanel::make(InspectorPanel::Kind::McpConnections));
+        QQuickItem *card = nullptr;
+        QTRY_VERIFY((card = named(w.view->content(), u"mcpQuickAddCard"_s)) && card->isVisible());
+        click(window, visibleNamed(card, u"directoryConnectButton"_s).value(0));
+        QQuickItem *error = named(w.view->content(), u"mcpError"_s);
+        QTRY_VERIFY(error->isVisible() &&
+                    kov::test::showing(error, u"The browser sign-in did not finish. Try again."_s));
+        QVERIFY(kov::test::showing(card, u"Needs sign-in"_s));
+
+        Q_EMIT w.app.app->session()->workspaceEvents()->mcpConnectionUpdated(
+            server(u"wiki"_s, u"Wiki"_s, McpConnectionStatus::connected, McpAuthType::oauth));
+        QTRY_VERIFY(kov::test::showing(card, u"Connected"_s));
+        QTRY_VERIFY(!error->isVisible());
+        QVERIFY(!kov::test::showing(w.view->content(), u"The browser sign-in did not finish. Try again."_s));
         QVERIFY2(kov::test::QmlProblems::list().isEmpty(), qPrintable(kov::test::QmlProblems::list().join(u'\n')));
     }
 

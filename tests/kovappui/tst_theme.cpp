@@ -17,6 +17,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <QScopeGuard>
+
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -35,6 +38,8 @@ private Q_SLOTS:
     void tokens();
     void primaryButtonColours_data();
     void primaryButtonColours();
+    void choiceListRowsRead_data();
+    void choiceListRowsRead();
     void avatarPalette_data();
     void avatarPalette();
     void colorSchemeValue_data();
@@ -147,6 +152,104 @@ void TestTheme::primaryButtonColours()
     const QQuickItem *filled = drawn.first();
     QCOMPARE(filled->property("color").value<QColor>().name(), tokenColor(fill, appearance).name());
     QCOMPARE(filled->opacity(), 1.0);
+}
+
+namespace {
+
+// How far apart two colours stand to the eye, as the web's contrast guidelines measure it: 1 (the same) to 21.
+double contrast(const QColor &a, const QColor &b)
+{
+    const auto luminance = [](const QColor &c) {
+        const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+} // namespace
+
+void TestTheme::choiceListRowsRead_data()
+{
+    QTest::addColumn<Appearance>("appearance");
+    // The box's model, as the forms give it: texts, records named by a role, a list model.
+    QTest::addColumn<QByteArray>("model");
+    for (const Appearance appearance : {Appearance::light, Appearance::dark}) {
+        const char *name = appearance == Appearance::dark ? "dark" : "light";
+        QTest::addRow("%s, texts", name) << appearance << QByteArray("model: [\"Daily\", \"Weekly\", \"Monthly\"]");
+        QTest::addRow("%s, records", name)
+            << appearance
+            << QByteArray(
+                   "textRole: \"label\"; model: [{label: \"Daily\"}, {label: \"Weekly\"}, {label: \"Monthly\"}]");
+        QTest::addRow("%s, a list model", name)
+            << appearance
+            << QByteArray("textRole: \"label\"; model: ListModel { ListElement { label: \"Daily\" } "
+                          "ListElement { label: \"Weekly\" } ListElement { label: \"Monthly\" } }");
+    }
+}
+
+// A choice box's list, opened and walked with the keyboard: the row the keys are on, and the others, draw
+// their text readably on what is under it, in light and in dark. In dark the style drew the highlighted row in
+// the desktop's light palette under the theme's light text (the routine form's Repeat and Time zone, the skill
+// editor's input type).
+void TestTheme::choiceListRowsRead()
+{
+    QFETCH(Appearance, appearance);
+    QFETCH(QByteArray, model);
+
+    Theme theme(nullptr);
+    theme.setAppearanceSetting(appearance == Appearance::dark ? AppearanceSetting::dark : AppearanceSetting::light);
+    Theme::provideInstance(&theme);
+    const auto provided = qScopeGuard([] { Theme::provideInstance(nullptr); });
+    QQmlEngine engine;
+    engine.addImportPath(u"qrc:/"_s);
+    QQmlComponent component(&engine);
+    component.setData("import QtQuick\nimport Kovs.Theme\nChoiceBox { width: 200; " + model + " }\n", QUrl());
+    std::unique_ptr<QObject> created(component.create());
+    auto *box = qobject_cast<QQuickItem *>(created.get());
+    QVERIFY2(box, qPrintable(component.errorString()));
+    QQuickWindow window;
+    window.resize(320, 320);
+    box->setParentItem(window.contentItem());
+    window.show();
+    window.requestActivate();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+
+    box->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(&window, Qt::Key_Space);
+    auto *popup = box->property("popup").value<QObject *>();
+    QVERIFY(popup);
+    QTRY_VERIFY(popup->property("opened").toBool());
+    QTest::keyClick(&window, Qt::Key_Down);
+    QCOMPARE(box->property("highlightedIndex").toInt(), 1);
+    auto *list = popup->property("contentItem").value<QQuickItem *>();
+    QVERIFY(list);
+    QQuickItem *highlighted = nullptr;
+    QTRY_VERIFY((highlighted = list->property("currentItem").value<QQuickItem *>()));
+    QTRY_VERIFY(highlighted->property("highlighted").toBool());
+    window.grabWindow();
+
+    const auto textOf = [](QQuickItem *row) {
+        return row->property("contentItem").value<QQuickItem *>()->property("color").value<QColor>();
+    };
+    const auto *popupFill = popup->property("background").value<QQuickItem *>();
+    QVERIFY(popupFill);
+    const QColor under = popupFill->property("color").value<QColor>();
+    const auto *rowFill = highlighted->property("background").value<QQuickItem *>();
+    QVERIFY(rowFill && rowFill->isVisible());
+    const QColor highlight = rowFill->property("color").value<QColor>();
+    const double onHighlight = contrast(textOf(highlighted), highlight.alpha() == 0 ? under : highlight);
+    QVERIFY2(onHighlight >= 4.5, qPrintable(u"text %1 on the highlighted row's %2: %3 to 1"_s
+                                                .arg(textOf(highlighted).name(), highlight.name())
+                                                .arg(onHighlight)));
+    // A row the keys are not on shows the list's own fill.
+    QQuickItem *other = nullptr;
+    QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, other), Q_ARG(int, 0));
+    QVERIFY(other);
+    const double onList = contrast(textOf(other), under);
+    QVERIFY2(onList >= 4.5,
+             qPrintable(u"text %1 on the list's %2: %3 to 1"_s.arg(textOf(other).name(), under.name()).arg(onList)));
 }
 
 void TestTheme::avatarPalette_data()

@@ -206,6 +206,14 @@ QCoro::Task<McpConnection> FakeWorkspaceAPI::createMcpConnection(QString operati
         cancel);
 }
 
+QCoro::Task<ConnectionStart> FakeWorkspaceAPI::startMcpAuth(QString connectionId, QString returnScheme,
+                                                            CancelToken cancel)
+{
+    return reply<ConnectionStart>(
+        QStringLiteral("startMcpAuth"),
+        {{QStringLiteral("connectionId"), connectionId}, {QStringLiteral("returnScheme"), returnScheme}}, cancel);
+}
+
 QCoro::Task<McpConnection> FakeWorkspaceAPI::setMcpApiKey(QString connectionId, QString headerName, QString value,
                                                           CancelToken cancel)
 {

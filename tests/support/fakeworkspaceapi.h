@@ -55,6 +55,9 @@ public:
     QCoro::Task<McpConnection> createMcpConnection(QString operationId, std::optional<QString> directoryId,
                                                    std::optional<QString> url, std::optional<QString> displayName,
                                                    CancelToken cancel = {}) override;
+    // A server's browser sign-in, as a directory server's Connect starts it.
+    QCoro::Task<ConnectionStart> startMcpAuth(QString connectionId, QString returnScheme,
+                                              CancelToken cancel = {}) override;
     QCoro::Task<McpConnection> setMcpApiKey(QString connectionId, QString headerName, QString value,
                                             CancelToken cancel = {}) override;
     QCoro::Task<McpConnection> mcpConnection(QString id, CancelToken cancel = {}) override;

@@ -3,8 +3,9 @@ import QtQuick.Layouts
 import Kovs.Theme
 import Kovs.Connections
 
-// What a directory entry offers: Connect (with a spinner while its connect runs), "Connected", or, for a server
-// that cannot be connected now, a Connect that cannot be used; the card or row around it shows the note why.
+// What a directory entry offers: Connect (with a spinner while its connect runs), how the connection made from
+// it stands ("Connected", or "Needs sign-in" while it waits for its sign-in), or, for a server that cannot be
+// connected now, a Connect that cannot be used; the card or row around it shows the note why.
 RowLayout {
     id: root
 
@@ -14,6 +15,8 @@ RowLayout {
     required property bool disabled
     required property string connectedText
     required property string connectHint
+    required property string statusText
+    required property int statusTone
 
     signal connectClicked
 
@@ -40,14 +43,16 @@ RowLayout {
         Accessible.name: root.connectedText
 
         Icon {
-            name: "checkmark.circle.fill"
+            name: root.statusTone === StatusTone.Pass ? "checkmark.circle.fill" : "exclamationmark.circle"
             size: Theme.iconSmall
-            color: Theme.pass
+            color: statusLabel.color
         }
 
         BodyText {
-            text: McpServerTexts.connectedTitle
-            color: Theme.pass
+            id: statusLabel
+
+            text: root.statusText
+            color: root.statusTone === StatusTone.Pass ? Theme.pass : root.statusTone === StatusTone.Warning ? Theme.emberText : Theme.alert
             font.pointSize: Theme.calloutSize
             wrapMode: Text.NoWrap
             Accessible.ignored: true

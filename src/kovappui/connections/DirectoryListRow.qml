@@ -19,6 +19,8 @@ RowLayout {
     required property bool busy
     required property string connectedText
     required property string connectHint
+    required property string statusText
+    required property int statusTone
     property bool disabled: false
     property bool snapshotMode: false
 
@@ -82,6 +84,8 @@ RowLayout {
         disabled: root.disabled
         connectedText: root.connectedText
         connectHint: root.connectHint
+        statusText: root.statusText
+        statusTone: root.statusTone
         onConnectClicked: root.connectClicked(root.serverId)
     }
 }

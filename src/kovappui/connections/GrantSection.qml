@@ -241,6 +241,7 @@ FormSection {
         PrimaryButton {
             objectName: "saveGrantButton"
             enabled: root.canSave
+            FocusKeeper.saves: true
             text: root.screen.saveTitle
             onClicked: root.screen.save(root.connectionId)
         }

@@ -248,6 +248,7 @@ ColumnLayout {
                 PrimaryButton {
                     objectName: "mcpSaveGrantButton"
                     enabled: section.canSave
+                    FocusKeeper.saves: true
                     text: mcpScreen.saveTitle
                     onClicked: mcpScreen.save(section.connectionId)
                 }

@@ -41,10 +41,11 @@ ColumnLayout {
             screen.load();
     }
 
-    // A directory's Connect was pressed with the keys in this section: the card that follows the connection
-    // takes them (Choose tools, else Dismiss), in view where the section brings it, rather than the
-    // neighbour they waited on meanwhile (Add server by URL, at the foot of the panel).
-    property bool connectHadKeys: false
+    // A directory's Connect was pressed with the keys in this section: they follow that server's connection,
+    // in view where the section brings it, rather than the neighbour they waited on meanwhile (Add server by
+    // URL, at the foot of the panel): Cancel while its browser sign-in waits, then the card that follows the
+    // connection (Choose tools, else Dismiss), or, not connected, the server's own "Sign in again".
+    property string connectingServer: ""
 
     function keysInside(): bool {
         for (let item = root.Window.activeFocusItem; item; item = item.parent) {
@@ -68,7 +69,7 @@ ColumnLayout {
     }
 
     function connectFromDirectory(serverId: string) {
-        root.connectHadKeys = root.keysInside();
+        root.connectingServer = root.keysInside() ? serverId : "";
         screen.connectServer(serverId);
     }
 
@@ -76,10 +77,23 @@ ColumnLayout {
         target: screen
 
         function onStateChanged() {
-            if (screen.justConnectedText.length > 0 && root.connectHadKeys) {
-                root.connectHadKeys = false;
-                if (root.keysLeftHere())
-                    (chooseTools.visible ? chooseTools : dismissButton).forceActiveFocus(Qt.TabFocusReason);
+            if (root.connectingServer.length === 0)
+                return;
+            // Keys the user took elsewhere meanwhile stay there.
+            if (!root.keysLeftHere()) {
+                root.connectingServer = "";
+            } else if (screen.justConnectedText.length > 0) {
+                root.connectingServer = "";
+                (chooseTools.visible ? chooseTools : dismissButton).forceActiveFocus(Qt.TabFocusReason);
+            } else if (screen.isWaitingForBrowser) {
+                cancelSignIn.forceActiveFocus(Qt.TabFocusReason);
+            } else if (!screen.isConnecting) {
+                for (let i = 0; i < serverRows.count; ++i) {
+                    const row = serverRows.itemAt(i) as McpServerRow;
+                    if (row && row.directoryId === root.connectingServer)
+                        row.takeKeys();
+                }
+                root.connectingServer = "";
             }
         }
     }
@@ -237,141 +251,23 @@ ColumnLayout {
             }
 
             SecondaryButton {
+                id: cancelSignIn
+
                 objectName: "mcpCancelSignIn"
                 text: McpServerTexts.cancelTitle
                 onClicked: screen.cancelSignIn()
             }
         }
 
-        // qmllint disable unqualified
         Repeater {
+            id: serverRows
+
             model: screen.rows
 
-            ColumnLayout {
-                id: row
-
-                required property string connectionId
-                required property string title
-                required property string statusText
-                required property int statusTone
-                required property string detailLine
-                required property string explanation
-                required property bool showsChangedTools
-                required property string signInTitle
-                required property bool reconnecting
-                required property bool refreshing
-                required property bool reviewing
-                required property bool disconnecting
-
-                objectName: "mcpServerRow"
-                Layout.fillWidth: true
-                Layout.topMargin: Theme.spacingHair
-                Layout.bottomMargin: Theme.spacingHair
-                spacing: Theme.spacingTight
-
-                RowLayout {
-                    Layout.fillWidth: true
-                    spacing: Theme.spacingSmall
-
-                    Icon {
-                        name: "server.rack"
-                        size: Theme.iconMedium
-                        color: Theme.text
-                    }
-
-                    BodyText {
-                        Layout.fillWidth: true
-                        text: row.title
-                        font.weight: Font.DemiBold
-                        elide: Text.ElideRight
-                        wrapMode: Text.NoWrap
-                    }
-
-                    CaptionText {
-                        objectName: "mcpStatusText"
-                        text: row.statusText
-                        font.weight: Font.Bold
-                        color: row.statusTone === StatusTone.Pass ? Theme.pass : row.statusTone === StatusTone.Warning ? Theme.emberText : Theme.alert
-                    }
-                }
-
-                CaptionText {
-                    objectName: "mcpDetailLine"
-                    Layout.fillWidth: true
-                    Layout.preferredWidth: 0
-                    text: row.detailLine
-                    font.family: Theme.monoFamily
-                    elide: Text.ElideRight
-                    wrapMode: Text.NoWrap
-                }
-
-                BodyText {
-                    Layout.fillWidth: true
-                    Layout.preferredWidth: 0
-                    visible: row.explanation.length > 0
-                    text: row.explanation
-                    font.pointSize: Theme.footnoteSize
-                }
-
-                RowLayout {
-                    Layout.fillWidth: true
-                    visible: row.showsChangedTools
-                    spacing: Theme.spacingSmall
-
-                    Notice {
-                        Layout.fillWidth: true
-                        symbol: "exclamationmark.triangle"
-                        text: McpServerTexts.changedToolsText
-                        color: Theme.emberText
-                    }
-
-                    SecondaryButton {
-                        objectName: "mcpReviewButton"
-                        Layout.leftMargin: Theme.spacingTight
-                        enabled: !row.reviewing
-                        text: McpServerTexts.reviewTitle
-                        onClicked: screen.review(row.connectionId)
-                    }
-                }
-
-                RowLayout {
-                    Layout.fillWidth: true
-                    spacing: Theme.spacingSmall
-
-                    SecondaryButton {
-                        objectName: "mcpSignInButton"
-                        visible: row.signInTitle.length > 0
-                        enabled: !row.reconnecting
-                        text: row.signInTitle
-                        onClicked: screen.reconnect(row.connectionId)
-                    }
-
-                    SecondaryButton {
-                        objectName: "mcpRefreshButton"
-                        enabled: !row.refreshing
-                        text: McpServerTexts.refreshTitle
-                        onClicked: screen.refresh(row.connectionId)
-                    }
-
-                    Spinner {
-                        visible: row.refreshing
-                        size: Theme.spinnerSmall
-                    }
-
-                    Item {
-                        Layout.fillWidth: true
-                    }
-
-                    DestructiveButton {
-                        objectName: "mcpDisconnectButton"
-                        enabled: !row.disconnecting
-                        text: McpServerTexts.disconnectTitle
-                        onClicked: screen.requestDisconnect(row.connectionId)
-                    }
-                }
+            McpServerRow {
+                servers: screen
             }
         }
-        // qmllint enable unqualified
 
         CaptionText {
             objectName: "mcpEmptyText"
@@ -543,6 +439,8 @@ ColumnLayout {
                 required property bool busy
                 required property string connectedText
                 required property string connectHint
+                required property string statusText
+                required property int statusTone
 
                 Layout.fillWidth: true
                 spacing: Theme.spacingSmall
@@ -570,6 +468,8 @@ ColumnLayout {
                     busy: entry.busy
                     connectedText: entry.connectedText
                     connectHint: entry.connectHint
+                    statusText: entry.statusText
+                    statusTone: entry.statusTone
                     disabled: screen.isConnecting
                     snapshotMode: root.snapshotMode
                     onConnectClicked: serverId => root.connectFromDirectory(serverId)

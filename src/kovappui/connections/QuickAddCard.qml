@@ -18,6 +18,8 @@ Rectangle {
     required property bool busy
     required property string connectedText
     required property string connectHint
+    required property string statusText
+    required property int statusTone
     property bool disabled: false
     property bool snapshotMode: false
 
@@ -99,6 +101,8 @@ Rectangle {
             disabled: root.disabled
             connectedText: root.connectedText
             connectHint: root.connectHint
+            statusText: root.statusText
+            statusTone: root.statusTone
             onConnectClicked: root.connectClicked(root.serverId)
         }
     }

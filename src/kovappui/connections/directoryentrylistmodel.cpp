@@ -1,5 +1,8 @@
 #include "directoryentrylistmodel.h"
 
+#include "connections/mcpserverrowlistmodel.h"
+#include "mcp/mcptexts.h"
+
 using namespace Qt::StringLiterals;
 
 namespace kov {
@@ -45,8 +48,12 @@ QVariant DirectoryEntryListModel::roleData(const DirectoryEntryItem &row, int ro
     case BusyRole: return row.busy;
     case HeadingRole: return row.heading;
     case SeparatorAfterRole: return row.separatorAfter;
-    case ConnectedTextRole: return tr("%1 is connected").arg(s.displayName);
+    case ConnectedTextRole:
+        return row.status == McpConnectionStatus::connected ? tr("%1 is connected").arg(s.displayName)
+                                                            : tr("%1: %2").arg(s.displayName, label(row.status));
     case ConnectHintRole: return tr("Connect %1").arg(s.displayName);
+    case StatusTextRole: return label(row.status);
+    case StatusToneRole: return int(McpServerRowListModel::statusTone(row.status));
     }
     return {};
 }

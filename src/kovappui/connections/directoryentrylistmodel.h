@@ -2,6 +2,7 @@
 
 #include "core/listmodel.h"
 #include "mcp/mcpquickadd.h"
+#include "records/mcpconnection.h"
 #include "records/mcpdirectory.h"
 
 #include <QObject>
@@ -22,6 +23,8 @@ struct DirectoryEntryItem
 {
     DirectoryServer server;
     DirectoryEntryState state = DirectoryEntryState::connectable;
+    // For an entry the account has a connection from: how that connection stands.
+    McpConnectionStatus status = McpConnectionStatus::connected;
     bool busy = false;
     QString heading;             // the category's name on the first row of a group
     bool separatorAfter = false; // the last row of a group that another group follows
@@ -48,8 +51,12 @@ public:
         BusyRole,
         HeadingRole,
         SeparatorAfterRole,
-        ConnectedTextRole, // "<name> is connected", for accessibility
+        ConnectedTextRole, // "<name> is connected", or "<name>: Needs sign-in", for accessibility
         ConnectHintRole,   // "Connect <name>"
+        // Of an entry the account has a connection from: "Connected" while it works, else its status
+        // ("Needs sign-in", "Sign-in expired"), and how that reads (StatusTone).
+        StatusTextRole,
+        StatusToneRole,
     };
     Q_ENUM(Role)
 

@@ -1,6 +1,5 @@
 #include "mcpserverrowlistmodel.h"
 
-#include "connections/connectionspresentation.h"
 #include "mcp/mcpfeature.h"
 #include "mcp/mcptexts.h"
 
@@ -9,23 +8,6 @@
 using namespace Qt::StringLiterals;
 
 namespace kov {
-
-namespace {
-
-StatusTone::Tone toneOf(McpConnectionStatus status)
-{
-    switch (status) {
-    case McpConnectionStatus::connected: return StatusTone::Pass;
-    case McpConnectionStatus::expired:
-    case McpConnectionStatus::disabled:
-    case McpConnectionStatus::needsAuth: return StatusTone::Warning;
-    case McpConnectionStatus::error:
-    case McpConnectionStatus::unknown: return StatusTone::Alert;
-    }
-    return StatusTone::Alert;
-}
-
-} // namespace
 
 McpServerRowListModel::McpServerRowListModel(QObject *parent)
     : ListModel(
@@ -61,6 +43,19 @@ QString McpServerRowListModel::signInTitle(const McpConnection &connection)
     return connection.authType == McpAuthType::apiKey ? tr("Enter key") : tr("Sign in again");
 }
 
+StatusTone::Tone McpServerRowListModel::statusTone(McpConnectionStatus status)
+{
+    switch (status) {
+    case McpConnectionStatus::connected: return StatusTone::Pass;
+    case McpConnectionStatus::expired:
+    case McpConnectionStatus::disabled:
+    case McpConnectionStatus::needsAuth: return StatusTone::Warning;
+    case McpConnectionStatus::error:
+    case McpConnectionStatus::unknown: return StatusTone::Alert;
+    }
+    return StatusTone::Alert;
+}
+
 QVariant McpServerRowListModel::roleData(const McpServerRowItem &row, int role) const
 {
     const McpConnection &c = row.connection;
@@ -68,7 +63,7 @@ QVariant McpServerRowListModel::roleData(const McpServerRowItem &row, int role) 
     case ConnectionIdRole: return c.id;
     case TitleRole: return c.displayName;
     case StatusTextRole: return label(c.status);
-    case StatusToneRole: return int(toneOf(c.status));
+    case StatusToneRole: return int(statusTone(c.status));
     case DetailLineRole: return detailLine(c);
     case ExplanationRole: return explanation(c.status).value_or(QString());
     case ShowsChangedToolsRole: return c.hasChangedTools();
@@ -77,6 +72,7 @@ QVariant McpServerRowListModel::roleData(const McpServerRowItem &row, int role) 
     case RefreshingRole: return row.refreshing;
     case ReviewingRole: return row.reviewing;
     case DisconnectingRole: return row.disconnecting;
+    case DirectoryIdRole: return c.directoryId.value_or(QString());
     }
     return {};
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "connections/connectionspresentation.h"
 #include "core/listmodel.h"
 #include "mcp/mcpconnectionsmodel.h"
 
@@ -41,6 +42,7 @@ public:
         RefreshingRole,
         ReviewingRole,
         DisconnectingRole,
+        DirectoryIdRole, // the directory entry it was made from; empty when added by address
     };
     Q_ENUM(Role)
 
@@ -50,6 +52,8 @@ public:
     // "host · 3 tools · server 1.2": the address itself when it has no host.
     static QString detailLine(const McpConnection &connection);
     static QString signInTitle(const McpConnection &connection);
+    // How a server's status reads: working, waiting on the user, or broken.
+    static StatusTone::Tone statusTone(McpConnectionStatus status);
 
 protected:
     QVariant roleData(const McpServerRowItem &row, int role) const override;

@@ -21,7 +21,21 @@ bool isBlank(const QString &text)
 
 DirectoryEntryItem entry(const McpConnectionsModel &model, const DirectoryServer &server)
 {
-    return {server, model.state(server), model.connecting().contains(u"directory:"_s + server.id), {}, false};
+    DirectoryEntryItem item{server,
+                            model.state(server),
+                            McpConnectionStatus::connected,
+                            model.connecting().contains(u"directory:"_s + server.id),
+                            {},
+                            false};
+    // A server connected from the directory says how its connection stands: one still waiting for its
+    // sign-in is not "Connected".
+    for (const McpConnection &connection : model.connections())
+        if (connection.directoryId == server.id) {
+            item.status = connection.status;
+            if (connection.isConnected())
+                break;
+        }
+    return item;
 }
 
 } // namespace

@@ -39,7 +39,6 @@ class McpServerTexts : public QObject
     Q_PROPERTY(QString refreshTitle READ refreshTitle CONSTANT FINAL)
     Q_PROPERTY(QString disconnectTitle READ disconnectTitle CONSTANT FINAL)
     Q_PROPERTY(QString connectTitle READ connectTitle CONSTANT FINAL)
-    Q_PROPERTY(QString connectedTitle READ connectedTitle CONSTANT FINAL)
     Q_PROPERTY(QString unavailableText READ unavailableText CONSTANT FINAL)
     Q_PROPERTY(QString cancelTitle READ cancelTitle CONSTANT FINAL)
     Q_PROPERTY(QString saveKeyTitle READ saveKeyTitle CONSTANT FINAL)
@@ -74,7 +73,6 @@ public:
     static QString refreshTitle() { return tr("Refresh"); }
     static QString disconnectTitle() { return tr("Disconnect"); }
     static QString connectTitle() { return tr("Connect"); }
-    static QString connectedTitle() { return tr("Connected"); }
     static QString unavailableText() { return tr("Temporarily unavailable"); }
     static QString cancelTitle() { return tr("Cancel"); }
     static QString saveKeyTitle() { return tr("Save key"); }

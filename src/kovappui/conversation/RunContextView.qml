@@ -10,6 +10,8 @@ VerticalScrollView {
 
     required property RunContextPresentation presentation
     property bool snapshotMode: false
+    // The run's context has loaded (or failed to); the panel has nothing to press either way.
+    readonly property bool loaded: root.presentation !== null && root.presentation.model !== null && !root.presentation.showsProgress
 
     // The run's context is fetched once the panel is on screen.
     Component.onCompleted: {

@@ -194,6 +194,7 @@ Item {
                     objectName: "delegationSave"
                     text: panelScreen.saveText
                     enabled: column.settings !== null && column.settings.canSave
+                    FocusKeeper.saves: true
                     onClicked: panelScreen.save()
                 }
             }

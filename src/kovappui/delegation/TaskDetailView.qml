@@ -23,6 +23,8 @@ Item {
     property TaskDetailModel model
     property bool snapshotMode: false
     readonly property TaskDetailScreen screen: panelScreen
+    // The task and its messages have loaded (or failed to): until then the keys wait in the panel.
+    readonly property bool loaded: panelScreen.model !== null && !panelScreen.model.isLoading && !panelScreen.model.isLoadingMessages
 
     TaskDetailScreen {
         id: panelScreen

@@ -17,6 +17,8 @@ Item {
     // A tree made elsewhere (scenes, tests), shown instead of the panel's own.
     property TaskTreeModel model
     readonly property TaskTreeScreen screen: panelScreen
+    // The tree has loaded (or failed to): until then the keys wait in the panel for a task's row.
+    readonly property bool loaded: panelScreen.model !== null && panelScreen.model.hasLoaded && !panelScreen.model.isLoading
 
     TaskTreeScreen {
         id: panelScreen

@@ -45,6 +45,9 @@ Rectangle {
     }
     Keys.onShortcutOverride: event => event.accepted = event.key === Qt.Key_Escape
     Keys.onEscapePressed: root.cancelled()
+    // With the keys gone elsewhere meanwhile, Escape still answers it before the panel closes.
+    FocusKeeper.asks: root.visible
+    FocusKeeper.onEscaped: root.cancelled()
 
     FocusReturn {
         id: keys

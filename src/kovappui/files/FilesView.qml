@@ -25,8 +25,8 @@ Item {
 
     // The error of the moment; a new one is brought into view, at the head of the list.
     readonly property string shownError: screen.noticeIsAlert ? screen.noticeText : ""
-    // Loaded with no file: the panel has nothing to give the keys to.
-    readonly property bool offersNothing: screen.offersNothing
+    // The list has loaded (or failed to): until then the keys wait in the panel for a file's row.
+    readonly property bool loaded: root.files !== null && !root.files.isLoading
 
     onFilesChanged: screen.load()
     onShownErrorChanged: {

@@ -16,6 +16,8 @@ Item {
     property string kovName
     required property FilesFeature feature
     property PanelRouter panels
+    // The list has loaded: until then the keys wait in the panel for a file's row.
+    readonly property bool loaded: screen.hasLoaded
 
     KovFilesScreen {
         id: screen

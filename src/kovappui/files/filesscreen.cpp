@@ -109,11 +109,6 @@ bool FilesScreen::showsEmptyState() const
            showsEmptyState(!m_model->files().isEmpty(), m_model->isLoading(), !m_model->errorMessage().isEmpty());
 }
 
-bool FilesScreen::offersNothing() const
-{
-    return m_model && m_model->files().isEmpty() && !m_model->isLoading() && !showsLoadMore();
-}
-
 bool FilesScreen::showsLoadMore() const
 {
     return m_model && m_model->hasMore();

@@ -32,8 +32,6 @@ class FilesScreen : public QObject
     Q_PROPERTY(bool noticeIsAlert READ noticeIsAlert NOTIFY stateChanged FINAL)
     Q_PROPERTY(bool showsEmptyState READ showsEmptyState NOTIFY stateChanged FINAL)
     Q_PROPERTY(bool showsLoadMore READ showsLoadMore NOTIFY stateChanged FINAL)
-    // Loaded, with no file and no more to load: nothing in the panel takes the keys.
-    Q_PROPERTY(bool offersNothing READ offersNothing NOTIFY stateChanged FINAL)
     Q_PROPERTY(bool canLoadMore READ canLoadMore NOTIFY stateChanged FINAL)
     Q_PROPERTY(QString loadMoreTitle READ loadMoreTitle NOTIFY stateChanged FINAL)
     Q_PROPERTY(QString storageHeader READ storageHeader CONSTANT FINAL)
@@ -78,7 +76,6 @@ public:
     bool noticeIsAlert() const { return notice().isAlert; }
     bool showsEmptyState() const;
     bool showsLoadMore() const;
-    bool offersNothing() const;
     bool canLoadMore() const;
     QString loadMoreTitle() const;
 

@@ -26,6 +26,8 @@ class KovFilesScreen : public QObject
     Q_PROPERTY(kov::FileRowListModel *rows READ rows CONSTANT FINAL)
     Q_PROPERTY(bool showsEmptyState READ showsEmptyState NOTIFY stateChanged FINAL)
     Q_PROPERTY(bool showsRetry READ showsRetry NOTIFY stateChanged FINAL)
+    // The files and the Kov's access to them have loaded (or failed to).
+    Q_PROPERTY(bool hasLoaded READ hasLoaded NOTIFY stateChanged FINAL)
     Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY stateChanged FINAL)
     Q_PROPERTY(bool isSaving READ isSaving NOTIFY stateChanged FINAL)
     Q_PROPERTY(bool canSave READ canSave NOTIFY stateChanged FINAL)
@@ -58,6 +60,7 @@ public:
 
     bool showsEmptyState() const;
     bool showsRetry() const;
+    bool hasLoaded() const { return m_model && !m_model->isLoading(); }
     QString errorMessage() const { return m_model ? m_model->errorMessage() : QString(); }
     bool isSaving() const { return m_model && m_model->isSaving(); }
     bool canSave() const;

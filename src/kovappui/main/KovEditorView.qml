@@ -6,7 +6,7 @@ import Kovs
 
 // The Kov editor panel, for a new Kov and for one that exists: the name and the instructions with their
 // character counts and field errors, the model section, the rows that lead to the Kov's other settings
-// (edit only), and Cancel and Save in the footer. Ctrl+S saves.
+// (edit only), and Cancel and Save in the footer. Ctrl+S saves, or takes the keys to the field in the way.
 Item {
     id: root
 
@@ -23,10 +23,19 @@ Item {
             accessSummary.open(root.window.session ? root.window.session.connections : null, root.window.panels.currentKovId);
     }
 
+    // Ctrl+S saves; where a field stands in the way, the keys go to it (the name, then the instructions), so
+    // that what is typed next goes where its error is.
     Shortcut {
         sequence: KovEditorPresentation.saveShortcut
-        enabled: root.visible && root.Window.window !== null && root.editor !== null && root.editor.canSave
-        onActivated: root.window.editorFlow.saveEditor()
+        enabled: root.visible && root.Window.window !== null && root.editor !== null && !root.editor.isSaving
+        onActivated: {
+            if (root.editor.nameError.length > 0)
+                nameField.forceActiveFocus(Qt.TabFocusReason);
+            else if (root.editor.instructionsError.length > 0)
+                instructionsEditor.textArea.forceActiveFocus(Qt.TabFocusReason);
+            else
+                root.window.editorFlow.saveEditor();
+        }
     }
 
     ColumnLayout {
@@ -81,6 +90,8 @@ Item {
                     footer: root.editor ? KovEditorPresentation.instructionsFooter(root.editor.instructions) : ""
 
                     WorkbenchEditor {
+                        id: instructionsEditor
+
                         Layout.fillWidth: true
                         Layout.preferredHeight: Theme.instructionsHeight
                         minimumHeight: Theme.instructionsHeight

@@ -51,10 +51,10 @@ Rectangle {
             sidebar.focusList();
     }
 
-    // The shown panel's content has loaded with nothing to press (no file in Files): keys that wait in it for a
-    // control go where the user works.
-    function panelOffersNothing() {
-        panelHost.offersNothing();
+    // Whether the shown panel's content has loaded, as its view says: loaded with nothing to press (no file in
+    // Files, nothing in Activity), keys that wait in it for a control go where the user works.
+    function panelLoaded(loaded: bool) {
+        panelHost.contentLoaded = loaded;
     }
 
     // Opens the account menu above its footer button.
@@ -155,13 +155,16 @@ Rectangle {
     }
 
     // Escape closes the panels, as the header's Close does (its help says "Close (Escape)"), asking first
-    // when a Kov's changes would go. One shortcut for the host rather than one per panel: a panel the host
-    // has let go of lives on until the event loop deletes it, and two live Escape shortcuts would cancel
-    // each other out.
+    // when a Kov's changes would go; a question open in the panel closes first. One shortcut for the host
+    // rather than one per panel: a panel the host has let go of lives on until the event loop deletes it, and
+    // two live Escape shortcuts would cancel each other out.
     Shortcut {
         sequence: "Escape"
         enabled: windowModel.panels.isOpen && panelViews.count > 0
-        onActivated: windowModel.editorFlow.closePanels()
+        onActivated: {
+            if (!panelHost.escapeQuestion())
+                windowModel.editorFlow.closePanels();
+        }
     }
 
     Shortcut {
@@ -479,11 +482,15 @@ Rectangle {
                         if (panelLoader.status === Loader.Error)
                             console.warn(panelLog, "The panel", panelLoader.panelId, "did not load its view", panelLoader.view);
                     }
-                    Component.onCompleted: panelLoader.setSource(Qt.resolvedUrl(panelLoader.view), {
-                        host: root,
-                        panelId: panelLoader.panelId,
-                        panelModel: panelLoader.panelModel
-                    })
+                    // A view that loads says so as it is made.
+                    Component.onCompleted: {
+                        panelHost.contentLoaded = false;
+                        panelLoader.setSource(Qt.resolvedUrl(panelLoader.view), {
+                            host: root,
+                            panelId: panelLoader.panelId,
+                            panelModel: panelLoader.panelModel
+                        });
+                    }
                     // qmllint enable unqualified
                 }
             }

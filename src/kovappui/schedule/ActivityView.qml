@@ -18,6 +18,8 @@ Item {
     property PushModel push
     property OpenedActivityLink link
     property PanelRouter panels
+    // The feed has loaded: until then the keys wait in the panel for an item's row.
+    readonly property bool loaded: screen.hasLoaded
 
     ActivityScreen {
         id: screen

@@ -228,6 +228,12 @@ bool ActivityScreen::showsSpinner() const
     return model && model->isLoading() && model->items().isEmpty();
 }
 
+bool ActivityScreen::hasLoaded() const
+{
+    const ActivityModel *model = feed();
+    return model && model->hasLoaded() && !model->isLoading();
+}
+
 bool ActivityScreen::showsEmptyState() const
 {
     const ActivityModel *model = feed();

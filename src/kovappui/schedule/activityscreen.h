@@ -57,6 +57,8 @@ class ActivityScreen : public QObject
     Q_PROPERTY(bool hasModel READ hasModel NOTIFY stateChanged FINAL)
     Q_PROPERTY(bool canMarkAllRead READ canMarkAllRead NOTIFY stateChanged FINAL)
     Q_PROPERTY(bool showsSpinner READ showsSpinner NOTIFY stateChanged FINAL)
+    // The feed has loaded (or failed to) and loads nothing now.
+    Q_PROPERTY(bool hasLoaded READ hasLoaded NOTIFY stateChanged FINAL)
     Q_PROPERTY(bool showsEmptyState READ showsEmptyState NOTIFY stateChanged FINAL)
     Q_PROPERTY(bool showsLoadEarlier READ showsLoadEarlier NOTIFY stateChanged FINAL)
     Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY stateChanged FINAL)
@@ -100,6 +102,7 @@ public:
     bool hasModel() const { return feed() != nullptr; }
     bool canMarkAllRead() const;
     bool showsSpinner() const;
+    bool hasLoaded() const;
     bool showsEmptyState() const;
     bool showsLoadEarlier() const;
     QString errorMessage() const;

@@ -12,11 +12,15 @@ Rectangle {
 
     property string title
     property bool canGoBack: false
+    // The content has loaded what it shows, as its view says: with nothing to press then, keys that wait in the
+    // panel for a control go where the user works. A view that never says so keeps them waiting for its first.
+    property bool contentLoaded: false
     default property alias content: body.data
 
     signal back
     signal close
-    // The content's last control went for good (the last file deleted): the keys go where the user works.
+    // The content's last control went for good (the last file deleted), or it loaded with none: the keys go
+    // where the user works.
     signal keysLeft
 
     // The panel's first control takes the keyboard. While the content has none yet (it loads), the keys wait
@@ -32,15 +36,14 @@ Rectangle {
         keeper.focusFirst(address);
     }
 
-    // The content has loaded with nothing to press: keys that wait in the panel for a control go where the user
-    // works, as after its last control went.
-    function offersNothing() {
-        if (root.Window.activeFocusItem === body)
-            root.keysLeft();
-    }
-
     function keysAddress(): string {
         return keeper.addressOf(root.Window.activeFocusItem);
+    }
+
+    // A question open in the content (a file's delete confirmation) takes Escape before the panel does, as a
+    // dialog's would, wherever the keys are: it closes, and the panel stays. False when none stands open.
+    function escapeQuestion(): bool {
+        return keeper.escapeQuestion();
     }
 
     color: Theme.surface
@@ -49,7 +52,10 @@ Rectangle {
 
     // The window's panel host closes the panels on Escape wherever the keyboard is; here for a key that
     // reaches a panel shown on its own.
-    Keys.onEscapePressed: root.close()
+    Keys.onEscapePressed: {
+        if (!root.escapeQuestion())
+            root.close();
+    }
 
     // A control of the panel that goes with the keys (a row deleted, a button hidden while it works) leaves
     // them with its nearest neighbour. With none left, one hidden or disabled while it works leaves them
@@ -59,11 +65,21 @@ Rectangle {
         id: keeper
 
         area: body
+        loaded: root.contentLoaded
+        onNothingToPress: root.keysLeft()
         onEmptied: deleted => {
             if (deleted)
                 root.keysLeft();
             else
                 root.focusContent();
+        }
+        // A Save whose panel starts with a box Space would untick (a Kov's delegation switch): Back, to what
+        // opened the panel, else where the user works.
+        onSaveLeft: {
+            if (root.canGoBack)
+                backButton.forceActiveFocus(Qt.TabFocusReason);
+            else
+                root.keysLeft();
         }
     }
 

@@ -11,6 +11,8 @@ Item {
     id: root
 
     property KovSkillsModel model
+    // The skills have loaded: until then the keys wait in the panel for an Assign.
+    readonly property bool loaded: root.model !== null && !root.model.isLoading
 
     KovSkillsScreen {
         id: screen

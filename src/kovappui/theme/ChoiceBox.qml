@@ -21,6 +21,14 @@ ComboBox {
     palette.mid: Theme.hairline
     palette.dark: Theme.muted
     palette.highlightedText: Theme.text
+    // The list's rows take the popup's palette, not the box's: the desktop's light one drew the row the keys are
+    // on near white under the theme's light text in dark. The row under the keys is the inset fill, a pressed
+    // one the hairline's, as the theme's other lists show them.
+    popup.palette.light: Theme.inset
+    popup.palette.midlight: Theme.hairline
+    popup.palette.highlight: Theme.ember
+    popup.palette.text: Theme.text
+    popup.palette.highlightedText: Theme.text
 
     background: Rectangle {
         implicitWidth: 140

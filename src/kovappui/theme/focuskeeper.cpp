@@ -72,6 +72,47 @@ bool isUntakenChoice(QQuickItem *control)
     return choiceOf(control) == false;
 }
 
+// Lays out what the layouts and lists below `area` have yet to place: a list makes its rows as it is laid out.
+void polishAll(QQuickItem *area)
+{
+    QList<QQuickItem *> pending{area};
+    while (!pending.isEmpty()) {
+        QQuickItem *item = pending.takeFirst();
+        if (!item->isVisible())
+            continue;
+        item->ensurePolished();
+        pending.append(item->childItems());
+    }
+}
+
+// Whether the control is a radio row, which stays taken when pressed again: as the screen declares it for
+// assistive technologies (Qt 6.4's interface of a button says "push button" until a screen reader starts).
+bool isRadio(const QQuickItem *control)
+{
+    if (control->inherits("QQuickRadioButton") || control->inherits("QQuickRadioDelegate"))
+        return true;
+    for (const QObject *child : control->children())
+        if (child->inherits("QQuickAccessibleAttached"))
+            return child->property("role").toInt() == QAccessible::RadioButton;
+    return false;
+}
+
+// Whether Space there changes a choice: one not made, or a box that is ticked (a taken radio row stays taken).
+bool changesOnSpace(QQuickItem *control)
+{
+    const std::optional<bool> taken = choiceOf(control);
+    return taken && (!*taken || !isRadio(control));
+}
+
+// Whether the control saves the choices around it (`FocusKeeper.saves`).
+bool savesChoices(const QQuickItem *control)
+{
+    const auto *declared =
+        control ? qobject_cast<FocusKeeperAttached *>(qmlAttachedPropertiesObject<FocusKeeper>(control, false))
+                : nullptr;
+    return declared && declared->saves();
+}
+
 // Where the keys start among `controls`: the first one, or where it opens a group of choices, the one taken.
 QQuickItem *startOf(const QList<QQuickItem *> &controls)
 {
@@ -318,6 +359,23 @@ public:
         // Only keys left in the control's own area come back to it: elsewhere (the composer) the user may
         // have gone on typing.
         bool ownArea = true;
+        if (!deleted && savesChoices(spot.control)) {
+            // Saving (and saved): where the area starts, unless Space there changes a choice; then its keeper
+            // says where the user goes on.
+            for (FocusKeeper *keeper : keepers) {
+                QQuickItem *start = startOf(controlsIn(keeper->area()));
+                if (start && !changesOnSpace(start)) {
+                    start->forceActiveFocus(Qt::TabFocusReason);
+                    awaitReturn(spot, start);
+                    return true;
+                }
+                if (keeper->listensForSaveLeft()) {
+                    Q_EMIT keeper->saveLeft();
+                    awaitReturn(spot, m_window->activeFocusItem());
+                    return true;
+                }
+            }
+        }
         for (FocusKeeper *keeper : keepers) {
             if (keeper->findsNeighbour()) {
                 QQuickItem *next = nullptr;
@@ -339,6 +397,7 @@ public:
                 }
             }
             if (keeper->listensForEmpty()) {
+                keeper->setWorking(deleted ? nullptr : spot.control.data());
                 Q_EMIT keeper->emptied(deleted);
                 if (ownArea)
                     awaitReturn(spot, m_window->activeFocusItem());
@@ -446,6 +505,33 @@ void FocusKeeper::setFindsNeighbour(bool finds)
     Q_EMIT findsNeighbourChanged();
 }
 
+void FocusKeeper::setLoaded(bool loaded)
+{
+    if (m_loaded == loaded)
+        return;
+    m_loaded = loaded;
+    Q_EMIT loadedChanged();
+    // Once what the load brought has settled, whether or not the keys still wait for a first control.
+    if (m_loaded)
+        QMetaObject::invokeMethod(this, &FocusKeeper::leaveIfNothing, Qt::QueuedConnection);
+}
+
+bool FocusKeeper::leaveIfNothing()
+{
+    QQuickWindow *window = m_area ? m_area->window() : nullptr;
+    if (!m_loaded || !window || !m_area->isVisible() || window->activeFocusItem() != m_area)
+        return false;
+    // A control at work comes back (Assign, once it has assigned).
+    if (m_working && m_working->window() == window && (!m_working->isVisible() || !m_working->isEnabled()))
+        return false;
+    polishAll(m_area);
+    if (!controlsIn(m_area).isEmpty())
+        return false;
+    stopWaiting();
+    Q_EMIT nothingToPress();
+    return true;
+}
+
 void FocusKeeper::follow()
 {
     if (m_area && m_area->window())
@@ -455,6 +541,11 @@ void FocusKeeper::follow()
 bool FocusKeeper::listensForEmpty() const
 {
     return isSignalConnected(QMetaMethod::fromSignal(&FocusKeeper::emptied));
+}
+
+bool FocusKeeper::listensForSaveLeft() const
+{
+    return isSignalConnected(QMetaMethod::fromSignal(&FocusKeeper::saveLeft));
 }
 
 QString FocusKeeper::addressOf(QQuickItem *control) const
@@ -506,20 +597,27 @@ void FocusKeeper::settleFirst()
                 break;
             }
         }
-        // The content stands as far as the control stood, without it: its neighbour there.
-        if (!found && controls.size() > at)
-            found = controls.at(at);
-    } else if (!controls.isEmpty()) {
-        found = startOf(controls);
+        // The content stands as far as the control stood, without it: its neighbour there, unless that is a
+        // choice the user has not made (Space there would make it); then the area's start, as it opens.
+        if (!found && controls.size() > at) {
+            if (isUntakenChoice(controls.at(at)))
+                m_wanted.clear();
+            else
+                found = controls.at(at);
+        }
     }
-    QQuickItem *given = found ? found : m_given ? m_given.data() : controls.value(0);
+    if (m_wanted.isEmpty() && !controls.isEmpty())
+        found = startOf(controls);
+    // While the control looked for has not come, the area's start holds the keys.
+    QQuickItem *given = found ? found : startOf(controls);
     if (given && given != now)
         given->forceActiveFocus(Qt::TabFocusReason);
     else if (!given && now != m_area)
         m_area->forceActiveFocus(Qt::OtherFocusReason);
-    m_given = given;
     m_holding = given ? given : m_area.data();
     m_held = true;
+    if (!given && leaveIfNothing())
+        return;
     if (found && !m_wanted.isEmpty()) {
         stopWaiting();
         return;
@@ -533,6 +631,23 @@ void FocusKeeper::settleFirst()
     // Once the layouts have placed what came (a list's rows are made as it is laid out).
     if (!m_frames)
         m_frames = connect(window, &QQuickWindow::afterAnimating, this, &FocusKeeper::settleFirst);
+}
+
+bool FocusKeeper::escapeQuestion()
+{
+    QList<QQuickItem *> pending{m_area};
+    while (!pending.isEmpty()) {
+        QQuickItem *item = pending.takeFirst();
+        if (!item || !item->isVisible())
+            continue;
+        auto *declared = qobject_cast<FocusKeeperAttached *>(qmlAttachedPropertiesObject<FocusKeeper>(item, false));
+        if (declared && declared->asks()) {
+            Q_EMIT declared->escaped();
+            return true;
+        }
+        pending.append(item->childItems());
+    }
+    return false;
 }
 
 bool FocusKeeper::eventFilter(QObject *watched, QEvent *event)
@@ -555,7 +670,6 @@ void FocusKeeper::stopWaiting()
     m_waiting = false;
     disconnect(m_frames);
     m_frames = {};
-    m_given.clear();
     m_holding.clear();
     m_held = false;
     if (m_watched)
@@ -635,6 +749,22 @@ void FocusKeeperAttached::setRevealsOwnItems(bool reveals)
         return;
     m_revealsOwnItems = reveals;
     Q_EMIT revealsOwnItemsChanged();
+}
+
+void FocusKeeperAttached::setSaves(bool saves)
+{
+    if (m_saves == saves)
+        return;
+    m_saves = saves;
+    Q_EMIT savesChanged();
+}
+
+void FocusKeeperAttached::setAsks(bool asks)
+{
+    if (m_asks == asks)
+        return;
+    m_asks = asks;
+    Q_EMIT asksChanged();
 }
 
 } // namespace kov

@@ -126,6 +126,18 @@ void McpConnectionsModel::apply(const McpConnection &connection)
         });
     if (connections)
         setConnections(std::move(*connections));
+    if (connection.isConnected() && connection.id == m_signInMessage.connectionId) {
+        const SignInMessage said = std::exchange(m_signInMessage, {});
+        if (!said.error.isEmpty() && m_errorMessage == said.error)
+            setErrorMessage({});
+        if (!said.notice.isEmpty() && m_notice == said.notice)
+            setNotice({});
+    }
+}
+
+void McpConnectionsModel::aboutSignIn(const McpConnection &connection, bool isNotice)
+{
+    m_signInMessage = {connection.id, isNotice ? QString() : m_errorMessage, isNotice ? m_notice : QString()};
 }
 
 std::optional<McpTool> McpConnectionsModel::tool(const QString &connectionId, const QString &qualifiedName) const
@@ -459,6 +471,7 @@ QCoro::Task<> McpConnectionsModel::signIn(McpConnection connection, CancelToken 
     const std::optional<QUrl> page = SignInAddress::page(start->authorizeUrl);
     if (!page) {
         setErrorMessage(ConnectionBrowserStep::unopenedPageText());
+        aboutSignIn(connection, false);
         co_return;
     }
 
@@ -468,14 +481,17 @@ QCoro::Task<> McpConnectionsModel::signIn(McpConnection connection, CancelToken 
         co_return;
     if (!returned) {
         if (const Failure *failure = returned.failure()) {
-            if (failure->kind() == Failure::Kind::browserCancelled)
+            if (failure->kind() == Failure::Kind::browserCancelled) {
                 setNotice(
                     QCoreApplication::translate("McpConnectionsModel", "Sign-in cancelled. %1 is not connected yet.")
                         .arg(connection.displayName));
-            else if (failure->kind() == Failure::Kind::browserFailed)
+                aboutSignIn(connection, true);
+            } else if (failure->kind() == Failure::Kind::browserFailed) {
                 setErrorMessage(ConnectionBrowserStep::unfinishedText());
-            else
+                aboutSignIn(connection, false);
+            } else {
                 fail(failure, Context::general);
+            }
         } // a cancelled wait shows nothing
         co_return;
     }
@@ -544,6 +560,7 @@ QCoro::Task<> McpConnectionsModel::finish(QUrl address, McpConnection connection
         setErrorMessage(QCoreApplication::translate(
             "McpConnectionsModel",
             "The sign-in did not come back the way this app expected. Nothing was connected. Try again."));
+        aboutSignIn(connection, false);
         co_return;
     }
     if (callback->kind() == McpCallback::Kind::failed) {
@@ -552,6 +569,7 @@ QCoro::Task<> McpConnectionsModel::finish(QUrl address, McpConnection connection
         if (cancel.isCancelled())
             co_return;
         setErrorMessage(McpCallback::failureMessage(callback->errorCode(), connection.displayName));
+        aboutSignIn(connection, false);
         co_return;
     }
 
@@ -563,10 +581,12 @@ QCoro::Task<> McpConnectionsModel::finish(QUrl address, McpConnection connection
         const APIError *error = completed.apiError();
         const bool general = !error || error->isNetwork() || error->code() == APIErrorCode::unauthorized ||
                              error->code() == APIErrorCode::providerUnavailable;
-        if (general)
+        if (general) {
             fail(completed.failure(), Context::general);
-        else
+        } else {
             setErrorMessage(McpCallback::completeFailureMessage(*error, connection.displayName));
+            aboutSignIn(connection, false);
+        }
         co_return;
     }
     const McpConnection &signedIn = completed.value();
@@ -576,6 +596,7 @@ QCoro::Task<> McpConnectionsModel::finish(QUrl address, McpConnection connection
         setErrorMessage({});
     } else {
         setErrorMessage(explanation(signedIn.status).value_or(QString()));
+        aboutSignIn(signedIn, false);
     }
 }
 

@@ -220,6 +220,8 @@ private:
     // The one reporter: a session expiry shows nothing (the session has seen it), a cancel neither.
     void fail(const Failure *failure, Context context);
     void announceConnected(const McpConnection &connection);
+    // The sentence just shown (the error, or the notice) is about `connection`'s sign-in.
+    void aboutSignIn(const McpConnection &connection, bool isNotice);
 
     const McpConnection *find(const QString &id) const;
     void setConnections(QList<McpConnection> connections);
@@ -255,6 +257,15 @@ private:
     QSet<QString> m_toolLoads;     // connections whose tool list is being fetched
     // The browser sign-ins that wait, oldest first, each its own entry; at most one per connection.
     QList<std::shared_ptr<ConnectionBrowserStep>> m_browserSteps;
+    // What the last sign-in said went wrong, and of which connection: once that connection is connected after
+    // all (its page finished later, which the service then announces), the sentence is no longer true.
+    struct SignInMessage
+    {
+        QString connectionId;
+        QString error;
+        QString notice;
+    };
+    SignInMessage m_signInMessage;
 
     // Last: destroyed first, so no task of this model outlives what it touches.
     TaskScope m_tasks;

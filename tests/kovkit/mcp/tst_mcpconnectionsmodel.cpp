@@ -971,7 +971,9 @@ private Q_SLOTS:
         QVERIFY(h.model->refreshing().isEmpty());
     }
 
-    // The browser step ends at the sign-in's expiry, at the user's Cancel, or on its own return.
+    // The browser step ends at the sign-in's expiry, at the user's Cancel, or on its own return. What it says
+    // stays while another server connects, and goes once the service says this one is connected after all (its
+    // page was finished later): the sentence is no longer true.
     void browserWait_data()
     {
         QTest::addColumn<WhileWaiting>("whileWaiting");
@@ -1014,6 +1016,15 @@ private Q_SLOTS:
         QCOMPARE(ids(h.model->connections()), QStringList{u"m1"_s});
         h.model->cancelSignIn(); // after the flow: nothing
         QCOMPARE(h.model->notice(), notice);
+
+        h.model->apply(connection(u"m2"_s, McpConnectionStatus::connected, McpAuthType::oauth));
+        QCOMPARE(h.model->notice(), notice);
+        QCOMPARE(h.model->errorMessage(), errorMessage);
+        h.model->apply(connection(u"m1"_s, McpConnectionStatus::needsAuth, McpAuthType::oauth));
+        QCOMPARE(h.model->errorMessage(), errorMessage);
+        h.model->apply(connection(u"m1"_s, McpConnectionStatus::connected, McpAuthType::oauth));
+        QCOMPARE(h.model->notice(), QString());
+        QCOMPARE(h.model->errorMessage(), QString());
     }
 
     // Two sign-ins wait: a failure that names no connection could be either's, so neither takes it.

@@ -23,4 +23,6 @@ ActivityDetailView {
     servers: root.host.session ? root.host.session.mcp.connections : null
     display: root.host.display
     panels: root.host.panels
+    // It carries what it shows: with nothing to press in it, the keys go where the user works.
+    Component.onCompleted: root.host.panelLoaded(true)
 }

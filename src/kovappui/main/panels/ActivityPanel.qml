@@ -19,4 +19,7 @@ ActivityView {
     push: root.host.push
     link: root.host.activityLink
     panels: root.host.panels
+    // The keys wait in the panel for a control: loaded with none, they go where the user works.
+    Component.onCompleted: root.host.panelLoaded(root.loaded)
+    onLoadedChanged: root.host.panelLoaded(root.loaded)
 }

@@ -17,4 +17,7 @@ RunContextView {
     presentation: RunContextPresentation {
         model: root.panelModel as RunContextModel
     }
+    // The keys wait in the panel for a control: loaded with none, they go where the user works.
+    Component.onCompleted: root.host.panelLoaded(root.loaded)
+    onLoadedChanged: root.host.panelLoaded(root.loaded)
 }

@@ -16,9 +16,7 @@ FilesView {
     anchors.fill: parent
     files: root.host.session ? root.host.session.files.library : null
     panels: root.host.panels
-    // The keys wait in the panel for a file's row: with none, they go where the user works.
-    onOffersNothingChanged: {
-        if (root.offersNothing)
-            root.host.panelOffersNothing();
-    }
+    // The keys wait in the panel for a file's row: loaded with none, they go where the user works.
+    Component.onCompleted: root.host.panelLoaded(root.loaded)
+    onLoadedChanged: root.host.panelLoaded(root.loaded)
 }

@@ -15,4 +15,7 @@ KovSkillsView {
     objectName: "kovSkillsPanel"
     anchors.fill: parent
     model: root.panelModel as KovSkillsModel
+    // The keys wait in the panel for a control: loaded with none, they go where the user works.
+    Component.onCompleted: root.host.panelLoaded(root.loaded)
+    onLoadedChanged: root.host.panelLoaded(root.loaded)
 }

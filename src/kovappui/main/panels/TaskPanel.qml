@@ -18,4 +18,7 @@ TaskDetailView {
     approvals: root.host.session ? root.host.session.connections.approvals : null
     servers: root.host.session ? root.host.session.mcp.connections : null
     panels: root.host.panels
+    // The keys wait in the panel for a control: loaded with none, they go where the user works.
+    Component.onCompleted: root.host.panelLoaded(root.loaded)
+    onLoadedChanged: root.host.panelLoaded(root.loaded)
 }

@@ -16,4 +16,7 @@ TaskTreeView {
     anchors.fill: parent
     feature: root.host.session ? root.host.session.delegation : null
     panels: root.host.panels
+    // The keys wait in the panel for a control: loaded with none, they go where the user works.
+    Component.onCompleted: root.host.panelLoaded(root.loaded)
+    onLoadedChanged: root.host.panelLoaded(root.loaded)
 }
