@@ -257,6 +257,7 @@ void AppModel::startAccount(const Account &account)
     services.callbackScheme = m_services.callbackScheme;
     services.capabilities = m_services.capabilities;
     services.now = m_services.now;
+    services.sleep = m_services.sleep;
 
     // The session asks these only while it lasts, and it is this model's child.
     WorkspaceQueries queries;

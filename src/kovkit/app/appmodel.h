@@ -15,6 +15,7 @@
 #include "account/signinmodel.h"
 #include "account/systemwebauthenticator.h"
 #include "app/accountsession.h"
+#include "core/async.h"
 #include "core/asyncqueue.h"
 #include "core/clock.h"
 #include "core/taskscope.h"
@@ -92,6 +93,8 @@ public:
         std::optional<QString> emailLinkHost;
         AppCapabilities capabilities;
         Now now = systemNow;
+        // Every wait of the signed-in account's models; tests give a fake clock's.
+        Sleep sleep = realSleep();
     };
 
     explicit AppModel(Services services, QObject *parent = nullptr);

@@ -324,11 +324,14 @@ private slots:
         runTask(std::move(sending));
         QCOMPARE(submitBodies(http).size(), 3);
         if (!echoFirst) {
-            // The send gave up as if the connection were gone, though the socket is up.
+            // The send gave up, though the socket is up: the message waits in its own row to go again, and
+            // nothing says that the connection is being made again.
             QVERIFY(model.isOffline());
-            QVERIFY(model.hasPendingSend());
-            QVERIFY(model.disconnectedNotice());
-            QCOMPARE(model.draft(), u"Plan the week"_s);
+            QCOMPARE(model.pendingSend(), PendingSend::triedAgain);
+            QCOMPARE(model.disconnectedNotice(), std::nullopt);
+            QCOMPARE(model.draft(), QString());
+            const QString operationId = submitBodies(http).at(0).value(u"operationId"_s).toString();
+            QVERIFY(model.store()->message(u"local-"_s + operationId));
             echo();
             QTRY_VERIFY(model.store()->message(u"u1"_s));
         }
@@ -366,9 +369,10 @@ private slots:
     }
 
     // Every attempt of a send is reset before it reaches the service, while the socket stays up, so no
-    // reconnect comes to send it. The composer keeps the text and says that it goes out by itself, which it
-    // does after the reconnect backoff (growing with each send lost), under its operation id; a live event
-    // that ends the offline state meanwhile leaves it saying so, not sitting there unsent.
+    // reconnect comes to send it. The message keeps its own row and the composer says that it is tried again,
+    // which it is after the reconnect backoff (growing with each send lost), under its operation id; nothing
+    // says the connection is being made again, and a live event that ends the offline state meanwhile leaves
+    // it so, not sitting there unsent.
     void aSendThatNeverReachesTheServiceGoesOutByItself_data()
     {
         QTest::addColumn<int>("lostSends");
@@ -423,16 +427,19 @@ private slots:
                 runTask(std::move(sending));
             QTRY_VERIFY(model.isOffline());
             QTRY_VERIFY(!model.isSending());
-            QCOMPARE(model.draft(), text);
-            QVERIFY(model.hasPendingSend());
-            QVERIFY(model.disconnectedNotice());
+            QCOMPARE(model.draft(), QString());
+            QCOMPARE(model.store()->messages().size(), 1);
+            QVERIFY(model.store()->messages().constFirst().isPending);
+            QCOMPARE(model.store()->messages().constFirst().content, text);
+            QCOMPARE(model.pendingSend(), PendingSend::triedAgain);
+            QCOMPARE(model.disconnectedNotice(), std::nullopt);
             if (eventMeanwhile) {
                 const QJsonObject file =
                     QJsonDocument::fromJson(kov::test::fixtureBytes(u"records/file-minimal.json"_s)).object();
                 socket.socket()->sendTextMessage(QString::fromUtf8(frame(0, u"file.updated"_s, file).bytes));
                 QTRY_VERIFY(!model.isOffline());
-                QCOMPARE(model.draft(), text);
-                QVERIFY(model.hasPendingSend());
+                QCOMPARE(model.draft(), QString());
+                QCOMPARE(model.pendingSend(), PendingSend::triedAgain);
             }
             reachable = lost == lostSends;
             QTRY_COMPARE(asked(backoff.delay(lost)), 1);
