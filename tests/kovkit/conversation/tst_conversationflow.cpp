@@ -218,6 +218,39 @@ private slots:
         model.stopListening();
     }
 
+    // The service takes the socket's connection and leaves its opening handshake unanswered once. Meanwhile the
+    // live connection does not say it is up, though the snapshot came; the attempt is given up once the
+    // backoff's longest wait has passed (not the socket's own half minute), and the next, made at once, is
+    // answered.
+    void aHandshakeLeftUnansweredHoldsTheNextAttemptNoLongerThanTheBackoff()
+    {
+        LoopbackPeer http;
+        WebSocketPeer socket;
+        FakeClock clock;
+        QTemporaryDir folder;
+        AccountCache cache(u"user_1"_s, std::make_shared<FileCacheStore>(folder.path()));
+        for (int i = 0; i < 2; ++i)
+            http.enqueue(snapshotAnswer(0, {}, std::nullopt, std::nullopt));
+        socket.setMode(WebSocketPeer::Mode::silent);
+
+        Stack stack(http, socket, cache, clock);
+        ConversationModel &model = *stack.model;
+        model.startListening(false);
+        const Backoff backoff{0.5, 5.0, [] { return 0.0; }};
+        QTRY_COMPARE(socket.handshakes().size(), 1);
+        QTRY_COMPARE(http.requests().size(), 1);
+        QTRY_VERIFY(clock.requestedSleeps().contains(backoff.longest()));
+        QCOMPARE(model.connection(), ConnectionState::connecting);
+        QVERIFY(model.sync()->hasBaseline());
+
+        socket.setMode(WebSocketPeer::Mode::accept);
+        clock.advance(backoff.longest());
+        QTRY_COMPARE(model.connection(), ConnectionState::connected);
+        QCOMPARE(socket.handshakes().size(), 2);
+        QCOMPARE(clock.elapsed(), backoff.longest());
+        model.stopListening();
+    }
+
     // The app goes away while a message is on its way; rebuilt over the same cache folder, it sends the
     // message again once, under the same operation id.
     void aMessageSentAtTeardownGoesOutOnce()
