@@ -194,6 +194,14 @@ std::unique_ptr<AppModel> AppModel::live(const AppConfiguration &configuration, 
     return model;
 }
 
+void AppModel::end(std::unique_ptr<QObject> window, std::unique_ptr<AppModel> model)
+{
+    window.reset();
+    model.reset();
+    if (!TaskScope::finishAll(std::chrono::seconds(2)))
+        qCWarning(logApp, "Kovs ends with %d tasks that did not finish", TaskScope::unfinished());
+}
+
 // Captions under replies name their models from the catalogue: while they are shown, it is needed now.
 void AppModel::loadCatalogForCaptions()
 {

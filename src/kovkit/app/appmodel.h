@@ -115,6 +115,11 @@ public:
                                       std::shared_ptr<WebSocketConnector> connector,
                                       std::shared_ptr<SessionStore> sessions);
 
+    // The app's end once its event loop has stopped: the window goes, then the model, which cancels every task
+    // of the account; the loop is then turned until what they cancelled has ended, which leaves no coroutine
+    // suspended.
+    static void end(std::unique_ptr<QObject> window, std::unique_ptr<AppModel> model);
+
     AuthModel *auth() const { return m_auth; }
     SignInModel *signIn() const { return m_signIn; }
     PushModel *push() const { return m_push; }
