@@ -94,7 +94,7 @@ int main(int argc, char *argv[])
     // Sign-in pages open through the desktop's opener, whose output goes nowhere (a sign-in's address carries
     // its state); a page that did not open ends the sign-in that waits for it.
     kov::BrowserLauncher browser;
-    const std::unique_ptr<kov::AppModel> appModel = kov::AppModel::live(
+    std::unique_ptr<kov::AppModel> appModel = kov::AppModel::live(
         configuration,
         [&browser](const QUrl &url, std::function<void()> notOpened) {
             return browser.open(url, [notOpened = std::move(notOpened)](bool opened) {
@@ -113,7 +113,7 @@ int main(int argc, char *argv[])
     // Made once the loader's thread has read the window's files (this waits for the rest); gone before the
     // app model.
     QQmlComponent window(&engine, windowFile);
-    const std::unique_ptr<QObject> root(
+    std::unique_ptr<QObject> root(
         window.createWithInitialProperties({{u"app"_s, QVariant::fromValue(appModel.get())}}));
     auto *quickWindow = qobject_cast<QQuickWindow *>(root.get());
     if (!quickWindow) {
@@ -189,14 +189,19 @@ int main(int argc, char *argv[])
             },
             Qt::DirectConnection);
     }
-    // The app ends with its window, however it goes, and hands no later launch to a process without it.
-    const kov::WindowWatch windowWatch(quickWindow, &instances, [] { QCoreApplication::quit(); });
-    // A later launch or a browser sign-in coming back brings the window to the front.
-    QObject::connect(&instances, &kov::InstanceChannel::activationRequested, quickWindow, [quickWindow] {
-        if (quickWindow->windowStates() & Qt::WindowMinimized)
-            quickWindow->showNormal();
-        quickWindow->raise();
-        quickWindow->requestActivate();
-    });
-    return QGuiApplication::exec();
+    int code = 0;
+    {
+        // The app ends with its window, however it goes, and hands no later launch to a process without it.
+        const kov::WindowWatch windowWatch(quickWindow, &instances, [] { QCoreApplication::quit(); });
+        // A later launch or a browser sign-in coming back brings the window to the front.
+        QObject::connect(&instances, &kov::InstanceChannel::activationRequested, quickWindow, [quickWindow] {
+            if (quickWindow->windowStates() & Qt::WindowMinimized)
+                quickWindow->showNormal();
+            quickWindow->raise();
+            quickWindow->requestActivate();
+        });
+        code = QGuiApplication::exec();
+    }
+    kov::AppModel::end(std::move(root), std::move(appModel));
+    return code;
 }

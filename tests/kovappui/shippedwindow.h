@@ -3,7 +3,8 @@
 // The window the user gets: the app's own window file (src/app/Main.qml) over the app model, made as main.cpp
 // makes it and taken down as main.cpp takes it down once its event loop has ended. The window's view is one of
 // the window's own children there, not a view placed in a window as the other window tests have it, so it goes
-// only after the window itself.
+// only after the window itself. Nothing turns the event loop for the app after that but what main.cpp runs:
+// a task the app's end left suspended stays so, which the sanitized run's leak check reports.
 
 #include "app/accountsession.h"
 #include "app/appmodel.h"
@@ -60,14 +61,15 @@ struct ShippedWindow
 
     QQuickItem *focused() const { return window->activeFocusItem(); }
 
-    // What main.cpp does once its event loop has ended: the window goes, then the app model.
+    // What main.cpp does once its event loop has ended: the window goes, then the app model, and what they
+    // cancelled ends.
     void takeDown()
     {
         window = nullptr;
         model = nullptr;
         panels = nullptr;
-        root.reset();
-        app.app.reset();
+        if (root || app.app)
+            AppModel::end(std::move(root), std::move(app.app));
     }
 };
 

@@ -123,8 +123,19 @@ void ComposerPresentationTest::hintLines_data()
     QTest::newRow("group without a round") << groupIdle << QStringList();
 
     ComposerState offline = running;
-    offline.hasPendingSend = true;
+    offline.pendingSend = PendingSend::inComposer;
     QTest::newRow("offline with a run") << offline << QStringList{queueHint, offlineHint};
+
+    // A message lost on its way waits in its own row, not in the composer.
+    ComposerState waiting;
+    waiting.pendingSend = PendingSend::whenConnected;
+    QTest::newRow("lost, the connection down")
+        << waiting << QStringList{u"muted: Your last message goes out by itself when the connection returns."_s};
+    ComposerState triedAgain;
+    triedAgain.pendingSend = PendingSend::triedAgain;
+    QTest::newRow("lost, the connection up")
+        << triedAgain
+        << QStringList{u"muted: The service did not answer your last message. It is tried again by itself."_s};
 
     ComposerState inputs;
     inputs.skillBlockReason = u"Repository is required."_s;
@@ -145,7 +156,7 @@ void ComposerPresentationTest::hintLines_data()
 
     ComposerState all = tooLong;
     all.isRunActive = true;
-    all.hasPendingSend = true;
+    all.pendingSend = PendingSend::inComposer;
     all.skillBlockReason = u"Repository is required."_s;
     all.showsIssues = true;
     all.attachmentBlockReason = u"Waiting for attachments to finish."_s;

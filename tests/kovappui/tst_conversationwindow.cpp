@@ -1,7 +1,8 @@
 // A conversation from end to end in the signed-in window: the root view over the app model, the real API
 // client and live-event stream against loopback HTTP and WebSocket peers. The test opens a Kov, types into
 // the composer and sends with Return, watches the reply stream into the transcript, queues a message and
-// withdraws it, and stops the run; items are found by their object names.
+// withdraws it, and stops the run; a message lost on its way goes again by itself while the next is typed;
+// items are found by their object names.
 
 #include "app/appmodel.h"
 #include "app/kovlistmodel.h"
@@ -9,6 +10,7 @@
 #include "conversation/conversationmodel.h"
 #include "main/mainwindowmodel.h"
 #include "main/sidebarmodel.h"
+#include "networking/apiclient.h"
 #include "networking/eventstream.h"
 #include "networking/httptransport.h"
 #include "networking/websockettransport.h"
@@ -18,6 +20,7 @@
 #include "theme/theme.h"
 
 #include "asynctest.h"
+#include "fakeclock.h"
 #include "fixtures.h"
 #include "loopbackpeer.h"
 #include "loopbackservices.h"
@@ -123,6 +126,35 @@ QSet<QString> texts(QQuickItem *root, const QString &name)
     return shown;
 }
 
+// The lines under the composer, as shown.
+QStringList hints(QQuickItem *root)
+{
+    QStringList shown;
+    for (QQuickItem *item : visibleNamed(root, u"composerHint"_s))
+        shown.append(item->property("text").toString());
+    return shown;
+}
+
+// Whether the message text showing `source` stands inside the transcript's view.
+bool inView(QQuickItem *root, const QString &source)
+{
+    QQuickItem *list = named(root, u"transcript"_s);
+    for (QQuickItem *item : visibleNamed(root, u"messageText"_s)) {
+        if (item->property("source").toString() != source)
+            continue;
+        const QRectF shown = item->mapRectToItem(list, QRectF(0, 0, item->width(), item->height()));
+        return shown.bottom() > 0 && shown.top() < list->height();
+    }
+    return false;
+}
+
+// Whether the banner that says the live connection is being made again shows (its Retry now with it).
+bool reconnectingShown(QQuickItem *root)
+{
+    QQuickItem *retry = named(root, u"retryNow"_s);
+    return retry && retry->isVisible();
+}
+
 // The app signed in against the loopback service and event socket, in its root window, the sidebar listing the
 // service's two Kovs.
 struct SignedIn
@@ -149,13 +181,20 @@ struct SignedIn
         kov::test::drainEventLoop();
     }
 
-    // Fails the test when the window does not come up signed in.
-    void start(const QUrl &service, const QUrl &events)
+    // Fails the test when the window does not come up signed in. Given a clock, the account's waits and those
+    // between a request's attempts go through it.
+    void start(const QUrl &service, const QUrl &events, const kov::test::FakeClock *clock = nullptr)
     {
         AppModel::Services services =
             kov::test::loopbackServices(service, &network, sessions, folder.filePath(u"downloads"_s));
         services.events = std::make_shared<EventStream>(events, std::make_shared<QtWebSocketConnector>(),
                                                         [sessions = sessions] { return storedToken(sessions); });
+        if (clock) {
+            services.sleep = clock->sleepFunction();
+            services.api = std::make_shared<APIClient>(
+                service, services.transport, [sessions = sessions] { return storedToken(sessions); }, 3,
+                RequestPipeline::standardRetryDelay(clock->sleepFunction()));
+        }
         app = std::make_unique<AppModel>(std::move(services));
         Theme::provideInstance(&theme);
         shown = std::make_unique<kov::test::RootWindow>(app.get());
@@ -181,6 +220,8 @@ private slots:
 
     void sendStreamQueueWithdrawStop();
     void aReplyFinishedAwayMarksItsKov();
+    void aLostMessageGoesOutByItselfWhileTheNextIsTyped_data();
+    void aLostMessageGoesOutByItselfWhileTheNextIsTyped();
 };
 
 void TestConversationWindow::sendStreamQueueWithdrawStop()
@@ -389,6 +430,160 @@ void TestConversationWindow::aReplyFinishedAwayMarksItsKov()
     QTRY_VERIFY(!socket.socket(firstStream));
     QVERIFY(!first->isListening());
     QVERIFY(socket.socket("/v1/conversations/conv_2/events"));
+    QCOMPARE(kov::test::QmlProblems::list(), QStringList());
+}
+
+void TestConversationWindow::aLostMessageGoesOutByItselfWhileTheNextIsTyped_data()
+{
+    QTest::addColumn<bool>("offlineSpell");
+    QTest::newRow("the live connection stays up") << false;
+    QTest::newRow("the live connection drops meanwhile") << true;
+}
+
+// The service resets every submission while the live connection lives; the user sends a message and types the
+// next while it is tried. The first keeps its own row, in view, and goes out by itself under its operation id
+// once the service answers again (after the backoff, or when a dropped connection returns); the composer keeps
+// the second as typed, and what it says under it is true: the service did not answer and the message is tried
+// again, or it goes when the connection returns. The second goes on Return, under its own id.
+void TestConversationWindow::aLostMessageGoesOutByItselfWhileTheNextIsTyped()
+{
+    QFETCH(bool, offlineSpell);
+    LoopbackPeer peer;
+    WebSocketPeer socket;
+    kov::test::FakeClock clock;
+    peer.enqueue(LoopbackPeer::Answer::json(200, kov::test::fixtureBytes(u"records/me.json"_s)));   // launch check
+    peer.enqueue(LoopbackPeer::Answer::json(200, kov::test::fixtureBytes(u"records/kovs.json"_s))); // the list
+    peer.enqueue(LoopbackPeer::Answer::json(200, R"({"approvals":[]})"));                           // approvals
+    const QJsonObject emptySnapshot{{u"conversation"_s, QJsonObject{{u"id"_s, u"conv_1"_s}, {u"kovId"_s, u"kov_1"_s}}},
+                                    {u"lastSequence"_s, 0},
+                                    {u"queued"_s, QJsonArray()},
+                                    {u"pendingSteers"_s, QJsonArray()},
+                                    {u"recentMessages"_s, QJsonArray()}};
+    const QString first = u"Plan the week"_s;
+    const QString next = u"And the weekend"_s;
+    bool reachable = false;
+    peer.setRouter([&](const LoopbackPeer::Request &request) -> std::optional<LoopbackPeer::Answer> {
+        const QByteArray path = request.path;
+        if (path == "/v1/conversations/conv_1/snapshot")
+            return LoopbackPeer::Answer::json(200, json(emptySnapshot));
+        if (path == "/v1/conversations/conv_1/submissions") {
+            if (!reachable)
+                return LoopbackPeer::Answer::close();
+            const QJsonObject body = QJsonDocument::fromJson(request.body).object();
+            const bool isFirst = body.value(u"content"_s).toString() == first;
+            QJsonObject receipt{{u"operationId"_s, body.value(u"operationId"_s)},
+                                {u"submissionId"_s, isFirst ? u"sub_1"_s : u"sub_2"_s},
+                                {u"status"_s, isFirst ? u"running"_s : u"queued"_s}};
+            if (isFirst) {
+                receipt.insert(u"runId"_s, u"run_1"_s);
+                receipt.insert(u"message"_s, messageJSON(u"u1"_s, 1, u"user"_s, first, u"complete"_s));
+            } else {
+                receipt.insert(u"queuePosition"_s, 1);
+            }
+            return LoopbackPeer::Answer::json(200, json(receipt));
+        }
+        if (path == "/v1/runs/run_1")
+            return LoopbackPeer::Answer::json(200, json(runJSON(u"running"_s)));
+        if (path.startsWith("/v1/skills") || path.endsWith("/skills") || path.endsWith("/connections"))
+            return LoopbackPeer::Answer::json(404, R"({"error":{"code":"not_found","message":"Not found"}})");
+        return std::nullopt;
+    });
+    const auto submissions = [&peer] {
+        QList<QJsonObject> bodies;
+        for (const LoopbackPeer::Request &request : peer.routedRequests())
+            if (request.method == "POST" && request.path == "/v1/conversations/conv_1/submissions")
+                bodies.append(QJsonDocument::fromJson(request.body).object());
+        return bodies;
+    };
+    // The waits between a request's attempts, as many as were asked of `wait` so far.
+    const auto asked = [&clock](std::chrono::milliseconds wait) { return clock.requestedSleeps().count(wait); };
+
+    SignedIn w;
+    w.start(peer.url(), socket.httpURL(), &clock);
+    if (QTest::currentTestFailed())
+        return;
+    QQuickWindow &window = w.shown->window;
+    QQuickItem *content = w.shown->content();
+    AppModel *app = w.app.get();
+
+    QTRY_VERIFY(named(content, u"kovRow_kov_1"_s));
+    kov::test::click(&window, named(content, u"kovRow_kov_1"_s));
+    ConversationModel *conversation = app->session()->kovs()->conversation(*app->session()->kovList()->kov(u"kov_1"_s));
+    QTRY_VERIFY(conversation->connection() == ConnectionState::connected);
+    // The composer's text box, looked up afresh: the transcript's place is taken from the welcome state.
+    const auto editor = [content]() -> QQuickItem * {
+        QQuickItem *box = named(content, u"composerTextBox"_s);
+        return box ? box->property("editor").value<QQuickItem *>() : nullptr;
+    };
+    const auto composed = [&editor] { return editor() ? editor()->property("text").toString() : QString(); };
+    QTRY_VERIFY(editor() && editor()->hasActiveFocus());
+
+    // Sent with Return; the next is typed while its attempts are reset.
+    type(&window, first);
+    QTest::keyClick(&window, Qt::Key_Return);
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        const std::chrono::milliseconds wait = RequestPipeline::standardRetryWait(attempt);
+        QTRY_COMPARE(asked(wait), 1);
+        if (attempt == 1) {
+            QTRY_VERIFY(editor() && editor()->hasActiveFocus());
+            type(&window, next);
+        }
+        clock.advance(wait);
+    }
+    QTRY_VERIFY(!conversation->isSending());
+
+    // The first keeps its own row, in view; the second stays in the composer as typed.
+    QCOMPARE(composed(), next);
+    QTRY_VERIFY(texts(content, u"messageText"_s).contains(first));
+    window.grabWindow();
+    QVERIFY(inView(content, first));
+    const QString triedAgain = u"The service did not answer your last message. It is tried again by itself."_s;
+    const QString whenBack = u"Your last message goes out by itself when the connection returns."_s;
+    QTRY_COMPARE(hints(content), QStringList{triedAgain});
+    QVERIFY(!reconnectingShown(content));
+
+    if (offlineSpell) {
+        // The socket goes as well: the banner says so, and the message waits for the connection.
+        const qsizetype handshakes = socket.handshakes().size();
+        socket.socket()->abort();
+        QTRY_VERIFY(conversation->connection() == ConnectionState::reconnecting);
+        QTRY_COMPARE(hints(content), QStringList{whenBack});
+        QTRY_VERIFY(reconnectingShown(content));
+        QCOMPARE(composed(), next);
+        QVERIFY(texts(content, u"messageText"_s).contains(first));
+        reachable = true;
+        // The reconnect's backoff, at most its cap; the message goes once the connection is back.
+        clock.advance(std::chrono::seconds(5));
+        QTRY_COMPARE(socket.handshakes().size(), handshakes + 1);
+    } else {
+        reachable = true;
+        // The resend's backoff, at most its cap.
+        clock.advance(std::chrono::seconds(5));
+    }
+    QTRY_COMPARE(conversation->store()->activeRunId(), std::optional<QString>(u"run_1"_s));
+    // What is said under the composer now is of the second, which a Return queues behind the first's reply.
+    QTRY_COMPARE(hints(content),
+                 QStringList{u"Send queues this message. Use + then Steer to change the current response."_s});
+    QVERIFY(!reconnectingShown(content));
+    QCOMPARE(texts(content, u"messageText"_s), QSet<QString>{first});
+    QCOMPARE(composed(), next);
+    const QList<QJsonObject> lost = submissions();
+    QVERIFY(lost.size() >= 4);
+    const QString operationId = lost.at(0).value(u"operationId"_s).toString();
+    for (const QJsonObject &body : lost) {
+        QCOMPARE(body.value(u"operationId"_s).toString(), operationId);
+        QCOMPARE(body.value(u"content"_s).toString(), first);
+    }
+
+    // Once the send button says it may, Return sends the second, alone and under an id of its own.
+    QTRY_VERIFY(named(content, u"sendButton"_s)->isEnabled());
+    QTest::keyClick(&window, Qt::Key_Return);
+    QTRY_VERIFY(isShown(content, u"queuedMessage"_s));
+    const QList<QJsonObject> all = submissions();
+    QCOMPARE(all.size(), lost.size() + 1);
+    QCOMPARE(all.constLast().value(u"content"_s).toString(), next);
+    QVERIFY(all.constLast().value(u"operationId"_s).toString() != operationId);
+    QTRY_COMPARE(composed(), QString());
     QCOMPARE(kov::test::QmlProblems::list(), QStringList());
 }
 

@@ -1,6 +1,6 @@
 // The window the user gets (shippedwindow.h): quitting it wherever the keys are, its sidebar after a save, the
-// app ending with its window, a panel's title where Back is not, and a click on a check box half shown at a
-// panel's foot.
+// app ending with its window, a panel's title where Back is not, a click on a check box half shown at a
+// panel's foot, and quitting with a Kov's work under way, which leaves no task behind.
 
 #include "app/accountsession.h"
 #include "app/appmodel.h"
@@ -9,7 +9,9 @@
 #include "app/kovlistmodel.h"
 #include "connections/approvalsmodel.h"
 #include "connections/connectionsfeature.h"
+#include "conversation/conversationmodel.h"
 #include "conversation/replytextitem.h"
+#include "core/taskscope.h"
 #include "main/koveditorflow.h"
 #include "main/mainwindowmodel.h"
 #include "main/sidebarmodel.h"
@@ -133,6 +135,8 @@ private slots:
     void aPanelsTitleStandsWhereItsBackIsNot_data();
     void aPanelsTitleStandsWhereItsBackIsNot();
     void aCheckBoxHalfShownAtAPanelsFootTakesAClick();
+    // Last: nothing turns the event loop after its quit.
+    void quitsWithAKovsWorkUnderWayLeavingNoTaskBehind();
 };
 
 void TestShippedWindow::quitsWhereverTheKeysAre_data()
@@ -448,6 +452,42 @@ void TestShippedWindow::aCheckBoxHalfShownAtAPanelsFootTakesAClick()
     QTRY_COMPARE(box->property("checked").toBool(), !before);
     QCOMPARE(w.app.app->display()->showModelOnReplies(), !before);
     QCOMPARE(w.focused(), box);
+}
+
+// The app quits with a Kov shown whose conversation listens to its live events and waits for the service to take
+// a message: every task the app's end cancelled has ended once it is over. Run last, so that nothing turns the
+// event loop after the quit, as nothing does after main.cpp's: a coroutine left suspended would still hold its
+// frame when the process ends, where the sanitized run's leak check reports it.
+void TestShippedWindow::quitsWithAKovsWorkUnderWayLeavingNoTaskBehind()
+{
+    ShippedWindow w;
+    const Kov scout = test::kovRecord(u"kov_1"_s, u"Scout"_s);
+    Snapshot opened = test::snapshot(0, {});
+    opened.conversation.id = scout.conversationId;
+    opened.conversation.kovId = scout.id;
+    w.app.api->answer(u"snapshot"_s, opened);
+    w.app.api->answer(u"snapshot"_s, opened);
+    w.open({scout});
+    if (QTest::currentTestFailed())
+        return;
+    test::click(w.window, named(w.window->contentItem(), u"kovRow_kov_1"_s));
+    ConversationModel *conversation =
+        w.app.app->session()->kovs()->conversation(*w.app.app->session()->kovList()->kov(scout.id));
+    QTRY_COMPARE(conversation->connection(), ConnectionState::connected);
+    QTRY_VERIFY(isComposer(w.focused()));
+    w.app.api->hold(u"submit"_s);
+    typeText(w.window, u"Plan the week"_s);
+    QTest::keyClick(w.window, Qt::Key_Return);
+    QTRY_COMPARE(w.app.api->callCount(u"submit"_s), 1);
+    QVERIFY(conversation->isSending());
+    QVERIFY(TaskScope::unfinished() > 0);
+
+    QSignalSpy quitting(&w.engine, &QQmlEngine::quit);
+    QTest::keyClick(w.window, Qt::Key_Q, Qt::ControlModifier);
+    QCOMPARE(quitting.size(), 1);
+    w.takeDown();
+    QCOMPARE(TaskScope::unfinished(), 0);
+    QVERIFY2(kov::test::QmlProblems::list().isEmpty(), qPrintable(kov::test::QmlProblems::list().join(u'\n')));
 }
 
 } // namespace kov::tst_shippedwindow

@@ -61,6 +61,19 @@ std::optional<QString> ComposerPresentation::counterText(const QString &draft)
     return QString::number(count) + tr(" of ") + QString::number(Limits::inputMax) + tr(" characters");
 }
 
+std::optional<QString> ComposerPresentation::pendingSendText(PendingSend pending)
+{
+    switch (pending) {
+    case PendingSend::none: return std::nullopt;
+    case PendingSend::inComposer: return tr("This message goes out by itself when the connection returns.");
+    // The message stands in its own row above, not in the composer.
+    case PendingSend::whenConnected: return tr("Your last message goes out by itself when the connection returns.");
+    case PendingSend::triedAgain:
+        return tr("The service did not answer your last message. It is tried again by itself.");
+    }
+    return std::nullopt;
+}
+
 QList<ComposerHint> ComposerPresentation::hintLines(const ComposerState &state)
 {
     using Kind = ComposerHint::Kind;
@@ -81,8 +94,8 @@ QList<ComposerHint> ComposerPresentation::hintLines(const ComposerState &state)
                                              "response."),
                       Tone::muted});
 
-    if (state.hasPendingSend)
-        lines.append({Kind::offline, tr("This message goes out by itself when the connection returns."), Tone::muted});
+    if (const std::optional<QString> pending = pendingSendText(state.pendingSend))
+        lines.append({Kind::offline, *pending, Tone::muted});
     // Input problems wait until a send attempt reveals them; a missing capability shows at once.
     if (state.skillBlockReason && (state.showsIssues || state.hasCapabilityProblems))
         lines.append({Kind::skill, *state.skillBlockReason, Tone::emberText});
@@ -189,7 +202,7 @@ void ComposerPresentation::refresh()
     state.hasDraftText = model.composerDraft()->hasText();
     state.draftTooLong = model.composerDraft()->isTooLong();
     state.isQueueFull = model.runControls()->isQueueFull();
-    state.hasPendingSend = model.hasPendingSend();
+    state.pendingSend = model.pendingSend();
     state.canSteer = model.runControls()->canSteer();
     state.skillBlockReason = model.skillBlockReason();
     state.attachmentBlockReason = model.attachmentBlockReason();

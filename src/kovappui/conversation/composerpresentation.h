@@ -6,6 +6,7 @@
 
 #include "conversation/attachmenttraypresentation.h"
 #include "conversation/composerhintlistmodel.h"
+#include "conversation/pendingsend.h"
 #include "conversation/skillmenulistmodel.h"
 #include "conversation/skillpickerpresentation.h"
 #include "core/taskscope.h"
@@ -38,7 +39,7 @@ struct ComposerState
     bool hasDraftText = false;
     bool draftTooLong = false;
     bool isQueueFull = false;
-    bool hasPendingSend = false;
+    PendingSend pendingSend = PendingSend::none;
     bool canSteer = false;
     std::optional<QString> skillBlockReason;
     std::optional<QString> attachmentBlockReason;
@@ -113,6 +114,8 @@ public:
     // The rules.
     // The character counter's text once the draft passes 18000 user-perceived characters.
     static std::optional<QString> counterText(const QString &draft);
+    // What is said of a message that goes out by itself.
+    static std::optional<QString> pendingSendText(PendingSend pending);
     static QList<ComposerHint> hintLines(const ComposerState &state);
     static QList<SkillMenuEntry> skillEntries(const QList<Skill> &skills, const std::optional<QString> &selectedId);
     static QString stopTitle(bool isStopping);

@@ -194,6 +194,14 @@ std::unique_ptr<AppModel> AppModel::live(const AppConfiguration &configuration, 
     return model;
 }
 
+void AppModel::end(std::unique_ptr<QObject> window, std::unique_ptr<AppModel> model)
+{
+    window.reset();
+    model.reset();
+    if (!TaskScope::finishAll(std::chrono::seconds(2)))
+        qCWarning(logApp, "Kovs ends with %d tasks that did not finish", TaskScope::unfinished());
+}
+
 // Captions under replies name their models from the catalogue: while they are shown, it is needed now.
 void AppModel::loadCatalogForCaptions()
 {
@@ -257,6 +265,7 @@ void AppModel::startAccount(const Account &account)
     services.callbackScheme = m_services.callbackScheme;
     services.capabilities = m_services.capabilities;
     services.now = m_services.now;
+    services.sleep = m_services.sleep;
 
     // The session asks these only while it lasts, and it is this model's child.
     WorkspaceQueries queries;

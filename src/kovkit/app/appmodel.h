@@ -15,6 +15,7 @@
 #include "account/signinmodel.h"
 #include "account/systemwebauthenticator.h"
 #include "app/accountsession.h"
+#include "core/async.h"
 #include "core/asyncqueue.h"
 #include "core/clock.h"
 #include "core/taskscope.h"
@@ -92,6 +93,8 @@ public:
         std::optional<QString> emailLinkHost;
         AppCapabilities capabilities;
         Now now = systemNow;
+        // Every wait of the signed-in account's models; tests give a fake clock's.
+        Sleep sleep = realSleep();
     };
 
     explicit AppModel(Services services, QObject *parent = nullptr);
@@ -111,6 +114,11 @@ public:
     static Services serviceConnection(const QUrl &baseURL, const QUrl &eventsURL, QNetworkAccessManager *network,
                                       std::shared_ptr<WebSocketConnector> connector,
                                       std::shared_ptr<SessionStore> sessions);
+
+    // The app's end once its event loop has stopped: the window goes, then the model, which cancels every task
+    // of the account; the loop is then turned until what they cancelled has ended, which leaves no coroutine
+    // suspended.
+    static void end(std::unique_ptr<QObject> window, std::unique_ptr<AppModel> model);
 
     AuthModel *auth() const { return m_auth; }
     SignInModel *signIn() const { return m_signIn; }

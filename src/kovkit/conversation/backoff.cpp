@@ -28,4 +28,9 @@ std::chrono::milliseconds Backoff::delay(int attempt) const
     return std::chrono::milliseconds(static_cast<long long>(std::round(seconds(attempt) * 1000)));
 }
 
+std::chrono::milliseconds Backoff::longest() const
+{
+    return std::chrono::milliseconds(static_cast<long long>(std::round(cap * 1000)));
+}
+
 } // namespace kov

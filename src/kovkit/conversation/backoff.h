@@ -19,6 +19,8 @@ struct Backoff
     double seconds(int attempt) const;
     // seconds(attempt) in whole milliseconds, halves rounded away from zero.
     std::chrono::milliseconds delay(int attempt) const;
+    // The longest delay, in whole milliseconds.
+    std::chrono::milliseconds longest() const;
 
     static double systemRandom();
 };

@@ -16,7 +16,7 @@ void ConversationModel::wireDerivedState()
           &ConversationModel::kovNameChanged, &ConversationModel::draftChanged})
         QObject::connect(this, signal, this, changed);
     QObject::connect(m_parts->draft, &ComposerDraft::partsChanged, this, changed);
-    QObject::connect(m_parts->outbox, &Outbox::resendWaitingChanged, this, changed);
+    QObject::connect(m_parts->outbox, &Outbox::pendingSendChanged, this, changed);
     m_announcer = new PhaseAnnouncer(
         [this]() -> std::optional<std::pair<RunPhase, QString>> {
             if (!m_parts->sync->hasBaseline())

@@ -29,7 +29,7 @@ void ConversationModel::stopListeningWhenIdle()
 
 bool ConversationModel::hasReplyOnItsWay() const
 {
-    return isRunActive() || !m_parts->controls->queue().isEmpty() || isSending();
+    return isRunActive() || !m_parts->controls->queue().isEmpty() || isSending() || hasPendingSend();
 }
 
 void ConversationModel::unreadNoted(const KovUnreadEvent &event)

@@ -137,9 +137,10 @@ public:
     void startListening(bool asReconnect);
     void stopListening();
     bool isListening() const { return m_parts->feed->isListening(); }
-    // The screen went: listening stops, unless a reply is on its way (a run, a queued message, a send). Then
-    // it goes on until the reply has ended and the service has said what it left unread, which only this
-    // conversation's stream may carry, so that the sidebar marks the Kov; starting or stopping ends the wait.
+    // The screen went: listening stops, unless a reply is on its way (a run, a queued message, a send, or one
+    // waiting to go out by itself, which the connection's return sends). Then it goes on until the reply has
+    // ended and the service has said what it left unread, which only this conversation's stream may carry, so
+    // that the sidebar marks the Kov; starting or stopping ends the wait.
     void stopListeningWhenIdle();
     // The manual retry of the live connection.
     Q_INVOKABLE void reconnect();
@@ -177,8 +178,9 @@ public:
     QString attachmentBlockReasonText() const { return attachmentBlockReason().value_or(QString()); }
     std::optional<QString> skillBlockReason() const { return m_parts->draft->skillBlockReason(); }
     QString skillBlockReasonText() const { return skillBlockReason().value_or(QString()); }
-    // A message that still matches the composer goes out by itself (see Outbox::hasPendingSend).
+    // A message goes out by itself, and where it waits (see Outbox::pendingSend).
     bool hasPendingSend() const { return m_parts->outbox->hasPendingSend(); }
+    PendingSend pendingSend() const { return m_parts->outbox->pendingSend(); }
 
     // Cards and work logs of rows.
     const RowCards *cards() const { return m_parts->cards.get(); }

@@ -3,6 +3,8 @@
 #include "core/logging.h"
 #include "networking/eventstream.h"
 
+#include <utility>
+
 namespace kov {
 
 LiveFeed::LiveFeed(AccountContext context, Services services, Conversation &conversation, Transcript &transcript,
@@ -24,18 +26,21 @@ void LiveFeed::setState(ConnectionState state)
 
 void LiveFeed::start(bool asReconnect)
 {
+    m_opening.cancel();
     m_listening.start([this, asReconnect](CancelToken cancel) { return listen(asReconnect, std::move(cancel)); });
 }
 
 void LiveFeed::stop()
 {
     m_listening.cancel();
+    m_opening.cancel();
 }
 
 QCoro::Task<> LiveFeed::listen(bool startReconnecting, CancelToken cancel)
 {
     int attempt = 0;
     bool reconnecting = startReconnecting;
+    m_gaveUpUnopened = false;
     while (!cancel.isCancelled() && !m_conversation.feedEnded()) {
         if (reconnecting) {
             ++attempt;
@@ -45,15 +50,19 @@ QCoro::Task<> LiveFeed::listen(bool startReconnecting, CancelToken cancel)
                 co_return;
             }
             setState(ConnectionState::reconnecting);
-            const std::chrono::milliseconds delay = m_services.backoff.delay(attempt);
-            qCInfo(logConversation, "The live feed reconnects in %lld ms (attempt %d)", qint64(delay.count()), attempt);
-            try {
-                co_await m_context.sleep(delay, cancel);
-            } catch (const CancelledError &) {
-                co_return;
+            // A stream given up unopened has waited the longest the backoff would.
+            if (!std::exchange(m_gaveUpUnopened, false)) {
+                const std::chrono::milliseconds delay = m_services.backoff.delay(attempt);
+                qCInfo(logConversation, "The live feed reconnects in %lld ms (attempt %d)", qint64(delay.count()),
+                       attempt);
+                try {
+                    co_await m_context.sleep(delay, cancel);
+                } catch (const CancelledError &) {
+                    co_return;
+                }
+                if (cancel.isCancelled())
+                    co_return;
             }
-            if (cancel.isCancelled())
-                co_return;
         }
         reconnecting = true;
 
@@ -61,14 +70,32 @@ QCoro::Task<> LiveFeed::listen(bool startReconnecting, CancelToken cancel)
         // snapshot already holds comes again at or below its sequence and is dropped.
         EventChannel channel =
             m_services.events->events(m_conversation.feedConversationId(), m_transcript.resumeAfter());
+        // A handshake the service leaves unanswered would hold this attempt, and the next, for as long as the
+        // socket's own time limit.
+        if (!channel.isOpen())
+            m_opening.start([this, stream = channel.producer()](CancelToken opening) {
+                return giveUpUnopened(stream, std::move(opening));
+            });
         const bool refreshed = co_await m_transcript.refresh(cancel);
         if (cancel.isCancelled())
             co_return;
+        // Up only once the stream is open too: one that ends unopened is made again below.
+        bool open = false;
         if (refreshed) {
+            try {
+                open = co_await channel.opened(cancel);
+            } catch (const CancelledError &) {
+                co_return;
+            }
+            if (cancel.isCancelled())
+                co_return;
+        }
+        if (open) {
+            m_opening.cancel();
             attempt = 0;
             setState(ConnectionState::connected);
             m_conversation.feedConnected();
-        } else {
+        } else if (!refreshed) {
             m_transcript.setSnapshotNeeded();
         }
 
@@ -125,6 +152,21 @@ QCoro::Task<bool> LiveFeed::catchUp(CancelToken cancel)
             co_return false;
     }
     co_return true;
+}
+
+QCoro::Task<> LiveFeed::giveUpUnopened(EventChannel::Producer stream, CancelToken cancel)
+{
+    const std::chrono::milliseconds longest = m_services.backoff.longest();
+    try {
+        co_await m_context.sleep(longest, cancel);
+    } catch (const CancelledError &) {
+        co_return;
+    }
+    if (cancel.isCancelled() || stream.isOpen() || stream.isTerminated())
+        co_return;
+    qCInfo(logConversation, "The live feed gives up a stream left unopened for %lld ms", qint64(longest.count()));
+    m_gaveUpUnopened = true;
+    stream.finish();
 }
 
 void LiveFeed::requestSnapshot()

@@ -1,8 +1,10 @@
 #pragma once
 
 // The live connection of one conversation: opens its event stream, takes a snapshot as it connects, hands each
-// event on in order, and reconnects with backoff when the stream ends. A snapshot that fails is asked for again
-// after the backoff while the events go on. What a snapshot or an event changes belongs to the transcript
+// event on in order, and reconnects with backoff when the stream ends. It is connected once the stream is open
+// and the snapshot applied; a stream the service leaves unopened is given up after the backoff's longest wait,
+// and the next attempt comes at once. A snapshot that fails is asked for again after the backoff while the
+// events go on. What a snapshot or an event changes belongs to the transcript
 // (LiveFeed::Transcript, the conversation's sync); whether to go on and what a failure means belong to the
 // conversation (LiveFeed::Conversation).
 
@@ -11,6 +13,7 @@
 #include "conversation/chatmessage.h"
 #include "core/async.h"
 #include "core/taskscope.h"
+#include "networking/eventstream.h"
 #include "networking/outcome.h"
 #include "records/events.h"
 
@@ -23,7 +26,6 @@
 
 namespace kov {
 
-class EventStreaming;
 class SessionWatch;
 
 class LiveFeed : public QObject
@@ -89,6 +91,7 @@ private:
     void setState(ConnectionState state);
     QCoro::Task<> listen(bool startReconnecting, CancelToken cancel);
     QCoro::Task<bool> catchUp(CancelToken cancel);
+    QCoro::Task<> giveUpUnopened(EventChannel::Producer stream, CancelToken cancel);
 
     AccountContext m_context; // the watch that sees a session end, and sleep
     Services m_services;
@@ -98,6 +101,8 @@ private:
     TaskScope m_tasks;
     TaskScope::Slot m_listening{m_tasks};
     TaskScope::Slot m_snapshots{m_tasks};
+    TaskScope::Slot m_opening{m_tasks}; // gives up a stream left unopened
+    bool m_gaveUpUnopened = false;
 };
 
 } // namespace kov

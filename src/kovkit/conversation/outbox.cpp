@@ -1,5 +1,6 @@
 #include "conversation/outbox.h"
 
+#include "conversation/transcriptrows.h"
 #include "networking/api/conversationapi.h"
 
 #include <QCoreApplication>
@@ -36,11 +37,18 @@ Outbox::Outbox(AccountContext context, Services services, AccountCache cache, Co
     , m_controls(controls)
     , m_pendingOperation(m_cache.pendingOperation(m_services.conversationId))
 {
-    if (m_pendingOperation && (m_pendingOperation->attachments || m_pendingOperation->skill))
+    if (!m_pendingOperation)
+        return;
+    if (m_pendingOperation->attachments || m_pendingOperation->skill) {
         restoreUnsent(*m_pendingOperation);
+    } else if (!m_pendingOperation->retryOfRunId && !m_draft.matches(*m_pendingOperation)) {
+        // Lost on its way before the app closed, while the composer went on with other words.
+        showRow(*m_pendingOperation);
+        m_waitsInRow = true;
+    }
 }
 
-void Outbox::restoreUnsent(const PendingOperation &operation)
+void Outbox::showRow(const PendingOperation &operation)
 {
     ChatMessage row;
     row.id = localId(operation.operationId);
@@ -56,6 +64,11 @@ void Outbox::restoreUnsent(const PendingOperation &operation)
         row.attachments.append(file);
     }
     m_store.putRow(row);
+}
+
+void Outbox::restoreUnsent(const PendingOperation &operation)
+{
+    showRow(operation);
     setHasUnsentMessage(true);
     m_conversation.showError(unsentSentence());
 }
@@ -97,9 +110,13 @@ bool Outbox::canRetry() const
     return m_store.retryContent(last->id).has_value();
 }
 
-bool Outbox::hasPendingSend() const
+PendingSend Outbox::pendingSend() const
 {
-    return (m_conversation.conversationOffline() || m_resendWaiting) && waitsInComposer();
+    if (m_waitsInRow)
+        return m_conversation.conversationConnected() ? PendingSend::triedAgain : PendingSend::whenConnected;
+    if (m_conversation.conversationOffline() && waitsInComposer())
+        return PendingSend::inComposer;
+    return PendingSend::none;
 }
 
 bool Outbox::waitsInComposer() const
@@ -127,6 +144,9 @@ QCoro::Task<> Outbox::awaitSend()
         co_await awaitResendUnsent();
         co_return;
     }
+    const bool clear = co_await sendWaitingFirst(cancel);
+    if (!clear || cancel.isCancelled() || !canSend())
+        co_return;
     const bool typed = m_draft.hasText();
     co_await submit(m_draft.content(), std::nullopt, true, m_draft.attachments(), m_draft.skill(), !typed, cancel);
 }
@@ -141,61 +161,60 @@ QCoro::Task<> Outbox::awaitRetryLastRun()
     const CancelToken cancel = m_tasks.token();
     if (!canRetry())
         co_return;
+    const bool clear = co_await sendWaitingFirst(cancel);
+    if (!clear || cancel.isCancelled() || !canRetry())
+        co_return;
     const std::optional<Run> run = m_store.lastRun();
     if (!run)
         co_return;
     const std::optional<QString> content = m_store.retryContent(run->id);
     if (!content)
         co_return;
-    const QList<ChatMessage> &rows = m_store.messages();
-    QList<FileRef> attachments;
-    bool usedSkill = false;
-    for (qsizetype i = rows.size() - 1; i >= 0; --i) {
-        const ChatMessage &row = rows.at(i);
-        if (row.runId != run->id)
-            continue;
-        usedSkill = usedSkill || row.skillRef.has_value();
-        if (attachments.isEmpty() && row.role == MessageRole::user && !row.isPending)
-            attachments = row.attachments;
-    }
     const std::optional<SkillInvocation> skill =
         m_skillByRunId.contains(run->id) ? std::optional(m_skillByRunId.value(run->id)) : std::nullopt;
-    if (!skill && usedSkill) {
+    if (!skill && TranscriptRows::usedSkill(m_store.messages(), run->id)) {
         m_conversation.showError(QCoreApplication::translate(
             "ConversationModel", "This reply used a skill. Pick the skill and its inputs again, then send."));
         co_return;
     }
-    co_await submit(*content, run->id, false, attachments, skill, false, cancel);
+    co_await submit(*content, run->id, false, TranscriptRows::retryFiles(m_store.messages(), run->id), skill, false,
+                    cancel);
 }
 
 QCoro::Task<> Outbox::awaitResendUnsent()
 {
-    const CancelToken cancel = m_tasks.token();
+    co_await resendPending(m_tasks.token());
+}
+
+QCoro::Task<bool> Outbox::sendWaitingFirst(CancelToken cancel)
+{
+    if (!m_waitsInRow)
+        co_return true;
+    const bool taken = co_await resendPending(cancel);
+    co_return taken && !cancel.isCancelled();
+}
+
+QCoro::Task<bool> Outbox::resendPending(CancelToken cancel)
+{
     if (!m_pendingOperation || m_isSending || m_conversation.conversationArchived() ||
         m_conversation.conversationReadOnly())
-        co_return;
+        co_return false;
     const PendingOperation operation = *m_pendingOperation;
     // The files' names are not kept with the operation; the transcript may still know them.
-    QList<FileRef> attachments;
-    for (const QString &fileId : operation.attachments.value_or(QList<QString>())) {
-        FileRef file;
-        file.fileId = fileId;
-        for (const ChatMessage &row : m_store.messages())
-            for (const FileRef &known : row.attachments)
-                if (known.fileId == fileId)
-                    file = known;
-        attachments.append(file);
-    }
-    // The composer may still hold its text: then the two go out, and come back, together.
-    const bool fromDraft = !operation.retryOfRunId && m_draft.text() == operation.content;
-    co_await submit(operation.content, operation.retryOfRunId, fromDraft, attachments, operation.skill, !fromDraft,
-                    cancel);
+    const QList<FileRef> attachments =
+        TranscriptRows::attachedFiles(m_store.messages(), operation.attachments.value_or(QList<QString>()));
+    // The composer may still hold the text of one kept from before a restart: then the two go out, and come
+    // back, together. One lost on its way left the composer to whatever was typed since.
+    const bool fromDraft = !m_waitsInRow && !operation.retryOfRunId && m_draft.text() == operation.content;
+    const bool taken = co_await submit(operation.content, operation.retryOfRunId, fromDraft, attachments,
+                                       operation.skill, !fromDraft, cancel);
     if (cancel.isCancelled())
-        co_return;
-    // Neither taken nor refused: it stays, as not sent, for the next try.
+        co_return false;
+    // Neither taken nor refused, nor waiting to go again: it stays, as not sent, for the next try.
     if (m_pendingOperation && m_pendingOperation->operationId == operation.operationId && !m_pendingAwaitsSnapshot &&
-        !m_isSending)
+        !m_isSending && !m_waitsInRow)
         restoreUnsent(*m_pendingOperation);
+    co_return taken;
 }
 
 void Outbox::sendAgain()
@@ -203,9 +222,9 @@ void Outbox::sendAgain()
     m_tasks.spawn(awaitResendUnsent());
 }
 
-QCoro::Task<> Outbox::submit(QString content, std::optional<QString> retryOfRunId, bool fromDraft,
-                             QList<FileRef> attachments, std::optional<SkillInvocation> skill, bool defaultContent,
-                             CancelToken cancel)
+QCoro::Task<bool> Outbox::submit(QString content, std::optional<QString> retryOfRunId, bool fromDraft,
+                                 QList<FileRef> attachments, std::optional<SkillInvocation> skill, bool defaultContent,
+                                 CancelToken cancel)
 {
     m_conversation.sending();
     stopResend();
@@ -230,20 +249,24 @@ QCoro::Task<> Outbox::submit(QString content, std::optional<QString> retryOfRunI
         m_pendingAwaitsSnapshot = false;
         m_echo.reset();
         m_lostSends = 0;
+        setWaitsInRow(false);
         m_cache.setPendingOperation(operation, m_services.conversationId);
     }
     const QString operationId = m_pendingOperation->operationId;
+    // The unsent message stays as it was if this try fails too.
+    const bool unsent = same && m_hasUnsentMessage;
     setHasUnsentMessage(false);
     m_notTaken.reset();
 
+    // A message waiting in its row goes again from where it stands.
     const QString local = localId(operationId);
-    m_store.removeRow(local);
+    const ChatMessage *shown = m_store.message(local);
     ChatMessage row;
     row.id = local;
     row.role = MessageRole::user;
     row.content = content;
     row.status = MessageStatus::complete;
-    row.createdAt = m_context.now();
+    row.createdAt = shown ? shown->createdAt : m_context.now();
     row.isPending = true;
     row.attachments = attachments;
     row.readState = MessageReadState::read;
@@ -260,7 +283,7 @@ QCoro::Task<> Outbox::submit(QString content, std::optional<QString> retryOfRunI
         m_services.api->submit(m_services.conversationId, operationId, content, retryOfRunId, fileIds, skill, cancel),
         cancel);
     if (receipt.isCancelled() || cancel.isCancelled())
-        co_return; // the outbox may be gone
+        co_return false; // the outbox may be gone
     m_requestRunning = false;
 
     if (receipt) {
@@ -288,7 +311,7 @@ QCoro::Task<> Outbox::submit(QString content, std::optional<QString> retryOfRunI
                     if (!known) {
                         co_await m_conversation.syncRun(*receipt->runId, cancel);
                         if (cancel.isCancelled())
-                            co_return;
+                            co_return true;
                     }
                 }
             }
@@ -311,10 +334,9 @@ QCoro::Task<> Outbox::submit(QString content, std::optional<QString> retryOfRunI
             m_draft.store();
         m_conversation.saveTranscript();
         setIsSending(false);
-        co_return;
+        co_return true;
     }
 
-    m_store.removeRow(local);
     const Failure failure = *receipt.failure();
     const APIError *error = receipt.apiError();
     if (m_echo && m_pendingOperation && m_pendingOperation->operationId == operationId) {
@@ -328,7 +350,14 @@ QCoro::Task<> Outbox::submit(QString content, std::optional<QString> retryOfRunI
         if (error && error->isUnauthorized())
             m_conversation.report(failure);
         setIsSending(false);
-        co_return;
+        co_return true;
+    }
+    if (error && error->isNetwork() && !retryOfRunId && !unsent) {
+        keepInRow(fromDraft, fileIds, skill);
+        m_conversation.report(failure);
+        setIsSending(false);
+        resendLater();
+        co_return false;
     }
     // An answer that cannot be read, or a failure of the service itself (given after its retries ran out),
     // may come after the service stored the message.
@@ -338,7 +367,13 @@ QCoro::Task<> Outbox::submit(QString content, std::optional<QString> retryOfRunI
                                error->code() != APIErrorCode::limitReached &&
                                error->code() != APIErrorCode::runActive && error->status().value_or(0) >= 500;
     const bool maybeTaken = unreadable || serviceFailed;
-    if (fromDraft && !defaultContent && !maybeTaken)
+    // A message waiting in its row keeps it while its operation is kept; one the service refused comes back to
+    // the composer (ahead of anything typed since) unless its text was a skill's.
+    const bool stays = m_waitsInRow && (!error || error->isUnauthorized() || maybeTaken);
+    if (!stays)
+        m_store.removeRow(local);
+    const bool typedText = (fromDraft && !defaultContent) || (m_waitsInRow && !skill);
+    if (typedText && !maybeTaken && !stays)
         m_draft.restore(content);
     if (!error || error->isNetwork() || error->isUnauthorized()) {
         m_conversation.report(failure);
@@ -356,22 +391,33 @@ QCoro::Task<> Outbox::submit(QString content, std::optional<QString> retryOfRunI
         clearPendingOperation();
         co_await m_conversation.reload(cancel);
         if (cancel.isCancelled())
-            co_return;
+            co_return false;
         m_conversation.showError(RunControls::queueFullText());
     } else if (error->code() == APIErrorCode::runActive) {
         clearPendingOperation();
         const QString sentence = error->userMessage();
         co_await m_conversation.reload(cancel);
         if (cancel.isCancelled())
-            co_return;
+            co_return false;
         m_conversation.showError(sentence);
     } else {
         clearPendingOperation();
         m_conversation.report(failure);
     }
     setIsSending(false);
-    if (error && error->isNetwork())
-        resendLater();
+    co_return false;
+}
+
+void Outbox::keepInRow(bool fromDraft, const QList<QString> &fileIds, const std::optional<SkillInvocation> &skill)
+{
+    if (fromDraft) {
+        // The files and skill that went with it go with it from the composer, whose text it left as it went.
+        // What the cache kept of the composer meanwhile was the message: it keeps what the composer holds now.
+        if ((!fileIds.isEmpty() || skill) && fileIdsOf(m_draft.attachments()) == fileIds && m_draft.skill() == skill)
+            m_draft.sent();
+        m_draft.storeNow();
+    }
+    setWaitsInRow(true);
 }
 
 void Outbox::clearPendingOperation()
@@ -383,6 +429,7 @@ void Outbox::clearPendingOperation()
     m_echo.reset();
     m_restoreWhenRefused = false;
     setHasUnsentMessage(false);
+    setWaitsInRow(false);
     m_cache.setPendingOperation(std::nullopt, m_services.conversationId);
 }
 
@@ -397,8 +444,8 @@ QCoro::Task<> Outbox::resendAfterReconnect(CancelToken cancel)
     if (m_conversation.conversationEnded() || m_isSending || m_conversation.conversationOffline())
         co_return;
     if (m_pendingOperation && !m_pendingAwaitsSnapshot) {
-        if (m_hasUnsentMessage) {
-            co_await awaitResendUnsent();
+        if (m_hasUnsentMessage || m_waitsInRow) {
+            co_await resendPending(cancel);
         } else if (!m_pendingOperation->retryOfRunId) {
             if (m_draft.matches(*m_pendingOperation) && canSend())
                 co_await awaitSend();
@@ -413,14 +460,12 @@ QCoro::Task<> Outbox::resendAfterReconnect(CancelToken cancel)
 
 void Outbox::resendLater()
 {
-    // Offline, the message would wait for a reconnect; but with the live connection up none comes, and the
-    // composer would say for ever that it goes out by itself.
-    if (!m_conversation.conversationConnected() || m_conversation.conversationEnded() || !waitsInComposer())
+    // With the live connection down its return sends it; with it up no reconnect comes to.
+    if (!m_waitsInRow || !m_conversation.conversationConnected() || m_conversation.conversationEnded())
         return;
     ++m_lostSends;
     const std::chrono::milliseconds delay = m_services.backoff.delay(m_lostSends);
     m_resending.start([this, delay](CancelToken cancel) { return resendAfter(delay, std::move(cancel)); });
-    setResendWaiting(true);
 }
 
 QCoro::Task<> Outbox::resendAfter(std::chrono::milliseconds delay, CancelToken cancel)
@@ -432,26 +477,24 @@ QCoro::Task<> Outbox::resendAfter(std::chrono::milliseconds delay, CancelToken c
     }
     if (cancel.isCancelled())
         co_return;
-    setResendWaiting(false);
-    // A connection lost meanwhile sends it when it returns; a composer that changed holds another message.
+    // A connection lost meanwhile sends it when it returns.
     if (m_conversation.conversationEnded() || !m_conversation.conversationConnected() || m_pendingAwaitsSnapshot ||
-        !waitsInComposer() || !canSend())
+        !m_waitsInRow)
         co_return;
-    m_tasks.spawn(awaitSend());
+    m_tasks.spawn(resendPending(m_tasks.token()));
 }
 
 void Outbox::stopResend()
 {
     m_resending.cancel();
-    setResendWaiting(false);
 }
 
-void Outbox::setResendWaiting(bool waiting)
+void Outbox::setWaitsInRow(bool waits)
 {
-    if (m_resendWaiting == waiting)
+    if (m_waitsInRow == waits)
         return;
-    m_resendWaiting = waiting;
-    Q_EMIT resendWaitingChanged();
+    m_waitsInRow = waits;
+    Q_EMIT pendingSendChanged();
 }
 
 void Outbox::takeSnapshot(const Snapshot &snapshot)
@@ -483,6 +526,11 @@ void Outbox::takeSnapshot(const Snapshot &snapshot)
     if (!m_pendingAwaitsSnapshot)
         return;
     m_pendingAwaitsSnapshot = false;
+    // One waiting in its row goes again from there.
+    if (m_waitsInRow) {
+        resendLater();
+        return;
+    }
     // The error line is cleared with the snapshot: the user is still told why the message came back.
     m_notTaken = m_awaitedFailure;
     // Given back under its operation id: sending it again is recognised as the same message.
@@ -508,7 +556,7 @@ void Outbox::takeEcho(const QString &operationId, const std::optional<QString> &
     if (m_requestRunning)
         return;
     const PendingOperation operation = *m_pendingOperation;
-    if (!operation.retryOfRunId) {
+    if (!operation.retryOfRunId && !m_waitsInRow) {
         // The composer may hold it still (given back ahead of anything typed since, or kept from before a
         // restart): it leaves, and so do the files and skill that went with it.
         const QString text = m_draft.text();

@@ -3,14 +3,17 @@
 // What one conversation sends: a message from the composer, a retry of a run, or one left unsent. Each goes
 // under an operation id the service recognises when it comes twice; the pending operation is kept in the
 // account cache until the service took it or refused it, and goes out again (with a steer that waited) when
-// the connection is back; one lost on its way while the live connection stayed up goes again after the
-// backoff. The rows, runs and the error state are the conversation's, which the outbox reaches through
-// ConversationHost; the queue and the steers are the run controls'.
+// the connection is back. A message lost on its way keeps one place, its own row, and goes again by itself:
+// after the backoff while the live connection stays up, else when it returns; what the user writes meanwhile
+// stays in the composer as written and goes out after it, never joined to it. The rows, runs and the error
+// state are the conversation's, which the outbox reaches through ConversationHost; the queue and the steers
+// are the run controls'.
 
 #include "account/accountcontext.h"
 #include "conversation/backoff.h"
 #include "conversation/composerdraft.h"
 #include "conversation/conversationhost.h"
+#include "conversation/pendingsend.h"
 #include "conversation/runcontrols.h"
 #include "conversation/transcriptstore.h"
 #include "core/async.h"
@@ -58,10 +61,11 @@ public:
 
     bool canSend() const;
     bool canRetry() const;
-    // A message that still matches the composer goes out by itself: the conversation is offline (it goes when
-    // the connection returns), or it was lost on its way while the live connection stayed up (it goes after
-    // the backoff).
-    bool hasPendingSend() const;
+    // A message goes out by itself: one lost on its way waits in its own row (for the backoff while the live
+    // connection is up, else for the connection); one the composer still holds as the app left it waits there
+    // while the conversation is offline.
+    PendingSend pendingSend() const;
+    bool hasPendingSend() const { return pendingSend() != PendingSend::none; }
 
     void send();
     QCoro::Task<> awaitSend();
@@ -89,28 +93,38 @@ public:
 Q_SIGNALS:
     void isSendingChanged();
     void hasUnsentMessageChanged();
-    // A resend after the backoff began or stopped waiting.
-    void resendWaitingChanged();
+    // A message lost on its way began or stopped waiting in its row.
+    void pendingSendChanged();
 
 private:
     void setIsSending(bool sending);
     void setHasUnsentMessage(bool unsent);
+    void setWaitsInRow(bool waits);
+    // The row of the pending operation, with the ids of its files (their names are not kept with it).
+    void showRow(const PendingOperation &operation);
     void restoreUnsent(const PendingOperation &operation);
     void clearPendingOperation();
     // The unconfirmed operation was taken although no answer said so: it goes as a receipt would take it.
     void settleTaken();
-    QCoro::Task<> submit(QString content, std::optional<QString> retryOfRunId, bool fromDraft,
-                         QList<FileRef> attachments, std::optional<SkillInvocation> skill, bool defaultContent,
-                         CancelToken cancel);
+    // True when the service took it (a receipt, or its echo while the answers were lost).
+    QCoro::Task<bool> submit(QString content, std::optional<QString> retryOfRunId, bool fromDraft,
+                             QList<FileRef> attachments, std::optional<SkillInvocation> skill, bool defaultContent,
+                             CancelToken cancel);
+    // A message from the composer lost on its way stays in its row, and the composer keeps what was typed since.
+    void keepInRow(bool fromDraft, const QList<QString> &fileIds, const std::optional<SkillInvocation> &skill);
+    // Sends the pending operation again from its row (unsent, or lost on its way); true when it was taken.
+    QCoro::Task<bool> resendPending(CancelToken cancel);
+    // A message waiting in its row goes before the next one, so that they go in the order written; true when
+    // nothing waits any more.
+    QCoro::Task<bool> sendWaitingFirst(CancelToken cancel);
     QCoro::Task<> resendAfterReconnect(CancelToken cancel);
     // The pending operation, not a retry, is what the composer holds, and no request of it runs.
     bool waitsInComposer() const;
-    // A send lost on its way while the live connection stays up goes again after the backoff: no reconnect
+    // A message lost on its way while the live connection stays up goes again after the backoff: no reconnect
     // comes to send it.
     void resendLater();
     QCoro::Task<> resendAfter(std::chrono::milliseconds delay, CancelToken cancel);
     void stopResend();
-    void setResendWaiting(bool waiting);
 
     AccountContext m_context; // the watch, the clock and operation ids
     Services m_services;
@@ -139,7 +153,8 @@ private:
     };
     std::optional<Echo> m_echo;
     bool m_hasUnsentMessage = false;
-    bool m_resendWaiting = false;
+    // The pending operation was lost on its way: its row keeps it, and it goes again by itself.
+    bool m_waitsInRow = false;
     int m_lostSends = 0; // sends of the pending operation in a row that were lost on their way
     QHash<QString, SkillInvocation> m_skillByRunId; // the skill a run was started with
 };

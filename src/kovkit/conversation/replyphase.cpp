@@ -82,7 +82,8 @@ std::optional<QString> runNotice(const TranscriptStore &store)
 
 std::optional<QString> disconnectedNotice(ConnectionState connection, bool offline, const QString &kovName)
 {
-    if (connection != ConnectionState::reconnecting && connection != ConnectionState::offline && !offline)
+    const bool lost = connection == ConnectionState::reconnecting || connection == ConnectionState::offline;
+    if (!lost && !(offline && connection != ConnectionState::connected))
         return std::nullopt;
     return tr("Reconnecting… ") + kovName + tr(" keeps working. Showing the last confirmed state.");
 }

@@ -17,6 +17,8 @@ RunPhase phase(const TranscriptStore &store, bool queued);
 QString phaseText(RunPhase phase, const QString &kovName);
 // Why the last reply ended, once it ended otherwise than complete.
 std::optional<QString> runNotice(const TranscriptStore &store);
+// While the live connection is being re-made or given up, or a request found the service out of reach while it
+// is not up; never while it is up (a message lost on its way meanwhile says so under the composer).
 std::optional<QString> disconnectedNotice(ConnectionState connection, bool offline, const QString &kovName);
 
 } // namespace kov::ReplyPhase

@@ -44,6 +44,36 @@ std::optional<Proposal> proposal(const QList<ChatMessage> &rows, const QString &
     return std::nullopt;
 }
 
+QList<FileRef> retryFiles(const QList<ChatMessage> &rows, const QString &runId)
+{
+    for (auto row = rows.crbegin(); row != rows.crend(); ++row)
+        if (row->runId == runId && row->role == MessageRole::user && !row->isPending && !row->attachments.isEmpty())
+            return row->attachments;
+    return {};
+}
+
+bool usedSkill(const QList<ChatMessage> &rows, const QString &runId)
+{
+    return std::any_of(rows.cbegin(), rows.cend(),
+                       [&runId](const ChatMessage &row) { return row.runId == runId && row.skillRef.has_value(); });
+}
+
+QList<FileRef> attachedFiles(const QList<ChatMessage> &rows, const QList<QString> &fileIds)
+{
+    QList<FileRef> files;
+    files.reserve(fileIds.size());
+    for (const QString &fileId : fileIds) {
+        FileRef file;
+        file.fileId = fileId;
+        for (auto row = rows.crbegin(); row != rows.crend() && file.name.isEmpty(); ++row)
+            for (const FileRef &known : row->attachments)
+                if (known.fileId == fileId)
+                    file = known;
+        files.append(file);
+    }
+    return files;
+}
+
 std::optional<QString> fileName(const QList<ChatMessage> &rows, const QString &fileId)
 {
     for (auto row = rows.crbegin(); row != rows.crend(); ++row) {

@@ -1,9 +1,20 @@
 #include "core/taskscope.h"
 
 #include "core/logging.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QtDebug>
 
+#include <atomic>
+
 namespace kov {
+
+namespace {
+
+std::atomic<int> unfinishedTasks{0};
+
+} // namespace
 
 struct TaskScope::State
 {
@@ -28,6 +39,7 @@ CancelToken TaskScope::token() const
 void TaskScope::spawn(QCoro::Task<> task)
 {
     ++m_state->running;
+    ++unfinishedTasks;
     // The runner is let go on purpose, at the end of this function: QCoro frees a running coroutine's frame
     // when it ends, and the task it awaits ends at its next suspension once the token is cancelled.
     const QCoro::Task<> runner = run(m_state, std::move(task));
@@ -44,6 +56,26 @@ QCoro::Task<> TaskScope::run(std::shared_ptr<State> state, QCoro::Task<> task)
         qCWarning(logCore, "A task ended with an unknown error");
     }
     --state->running;
+    --unfinishedTasks;
+}
+
+int TaskScope::unfinished()
+{
+    return unfinishedTasks;
+}
+
+bool TaskScope::finishAll(std::chrono::milliseconds limit)
+{
+    const QDeadlineTimer deadline(limit);
+    // A cancelled wait resumes from a timer restarted at nought or a queued call; what a socket's end leaves
+    // goes by deleteLater. A few turns more once no task is left let those go too.
+    int quietTurns = 0;
+    while (quietTurns < 3 && !deadline.hasExpired()) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+        quietTurns = unfinished() == 0 ? quietTurns + 1 : 0;
+    }
+    return unfinished() == 0;
 }
 
 void TaskScope::cancelAll()

@@ -14,6 +14,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <type_traits>
@@ -43,6 +44,13 @@ public:
 
     // Tasks spawned and not ended yet.
     int running() const;
+
+    // Tasks of every scope (and detached ones) not ended yet.
+    static int unfinished();
+    // For the app's end, once every owner of tasks is gone: a task they cancelled ends only on a later turn of
+    // the event loop, which has stopped by then, and its frame stays allocated until it does. Turns the loop
+    // until none is left, or `limit` has passed; true when none is left.
+    static bool finishAll(std::chrono::milliseconds limit);
 
     // One task of the scope that is started again and again (a listener, a timer): starting it cancels the
     // slot's previous task, and cancelAll() or the scope's end cancels it like any task of the scope. The

@@ -1,5 +1,6 @@
 #include "networking/eventstream.h"
 
+#include "core/asyncqueue.h"
 #include "networking/apierror.h"
 #include "networking/requestpipeline.h"
 #include "networking/websockettransport.h"
@@ -19,6 +20,8 @@ struct EventChannel::State
 {
     AsyncQueue<EventEnvelope> queue;
     bool terminated = false;
+    bool open = true;
+    Gate settled; // opened once the channel is open or terminated
     std::function<void()> onTermination;
 };
 
@@ -62,11 +65,26 @@ bool EventChannel::isTerminated() const
     return m_state->terminated;
 }
 
+bool EventChannel::isOpen() const
+{
+    return m_state->open;
+}
+
+QCoro::Task<bool> EventChannel::opened(CancelToken cancel) const
+{
+    // The frame keeps the state: the consumer may let go of the channel while it waits here.
+    const std::shared_ptr<State> state = m_state;
+    if (!state->open && !state->terminated)
+        co_await state->settled.wait(cancel);
+    co_return state->open;
+}
+
 void EventChannel::terminate(const std::shared_ptr<State> &state, std::exception_ptr error)
 {
     if (state->terminated)
         return;
     state->terminated = true;
+    state->settled.open();
     if (error)
         state->queue.fail(std::move(error));
     else
@@ -119,6 +137,25 @@ bool EventChannel::Producer::isTerminated() const
     return m_state->terminated;
 }
 
+void EventChannel::Producer::opening() const
+{
+    if (!m_state->terminated)
+        m_state->open = false;
+}
+
+void EventChannel::Producer::open() const
+{
+    if (m_state->terminated)
+        return;
+    m_state->open = true;
+    m_state->settled.open();
+}
+
+bool EventChannel::Producer::isOpen() const
+{
+    return m_state->open;
+}
+
 // ---- EventStream ---------------------------------------------------------------------------------------
 
 namespace {
@@ -153,6 +190,16 @@ APIError unauthorizedHandshake()
 {
     return APIError::server(APIErrorCode::unauthorized, u"Unauthorized"_s, std::nullopt, std::nullopt, 401,
                             std::nullopt);
+}
+
+// The socket failed: the channel ends with its failure, or with the unauthorized error of a refused handshake.
+void endWithFailure(const EventChannel::Producer &out, WebSocketConnection &connection, std::exception_ptr error)
+{
+    if (connection.upgradeStatusCode() == 401)
+        out.finish(std::make_exception_ptr(unauthorizedHandshake()));
+    else
+        out.finish(std::move(error));
+    connection.cancel();
 }
 
 // Started by events() and let go: QCoro keeps the coroutine alive until it ends. Everything it needs is
@@ -190,6 +237,14 @@ QCoro::Task<> produce(QUrl url, std::shared_ptr<WebSocketConnector> connector, E
         connection->cancel();
         co_return;
     }
+    try {
+        // No token: the termination handler's cancel() of the connection ends the wait.
+        co_await connection->opened();
+    } catch (...) {
+        endWithFailure(out, *connection, std::current_exception());
+        co_return;
+    }
+    out.open();
     const EventDecoder decoder(now);
     while (true) {
         WebSocketMessage message;
@@ -197,11 +252,7 @@ QCoro::Task<> produce(QUrl url, std::shared_ptr<WebSocketConnector> connector, E
             // No token: the termination handler's cancel() of the connection ends a pending receive.
             message = co_await connection->receive();
         } catch (...) {
-            if (connection->upgradeStatusCode() == 401)
-                out.finish(std::make_exception_ptr(unauthorizedHandshake()));
-            else
-                out.finish(std::current_exception());
-            connection->cancel();
+            endWithFailure(out, *connection, std::current_exception());
             co_return;
         }
         if (const std::optional<EventEnvelope> envelope = decoder.decode(message.bytes());
@@ -272,6 +323,7 @@ EventChannel EventStream::events(QString conversationId, std::optional<qint64> a
     auto box = std::make_shared<ConnectionBox>();
     // Installed before the producer starts, so that even a producer that ends at once finds it.
     channel.setOnTermination([box] { box->terminate(); });
+    channel.producer().opening();
     // Let go on purpose (see produce()): the channel's termination ends it.
     const QCoro::Task<> producing = produce(url, m_connector, m_tokenProvider, m_now, box, channel.producer());
     return channel;

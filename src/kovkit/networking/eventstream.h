@@ -26,6 +26,8 @@ class WebSocketConnector; // networking/websockettransport.h: Qt WebSockets stay
 //   next() is cancelled, or when the consumer lets go of the channel. The termination handler runs once,
 //   at that moment. After termination a yield and a further finish do nothing.
 // - What the producer yielded before it finished is still delivered, then the end (or the error, once).
+// - It is open from the start, unless its producer says that it waits for its source first (a socket's opening
+//   handshake): then it is open once the producer says so.
 // Everything lives on one thread.
 class EventChannel
 {
@@ -39,6 +41,10 @@ public:
         void finish() const;
         void finish(std::exception_ptr error) const;
         bool isTerminated() const;
+        // The channel waits for its source to open, until open().
+        void opening() const;
+        void open() const;
+        bool isOpen() const;
 
     private:
         friend class EventChannel;
@@ -61,6 +67,9 @@ public:
     // the producer's error, once; CancelledError when `cancel` is cancelled, which terminates the channel.
     QCoro::Task<std::optional<EventEnvelope>> next(CancelToken cancel = {});
     bool isTerminated() const;
+    bool isOpen() const;
+    // True once the channel is open, false when it terminated first; CancelledError when `cancel` is cancelled.
+    QCoro::Task<bool> opened(CancelToken cancel = {}) const;
 
 private:
     static void terminate(const std::shared_ptr<State> &state, std::exception_ptr error);
@@ -79,6 +88,7 @@ public:
 };
 
 // Listens over one WebSocket per call, never reconnects (the conversation model owns reconnection):
+// - the channel is open once the service answered the socket's opening handshake;
 // - the socket goes to <base>/v1/conversations/<id>/events, "afterSequence=<n>" when given, the id
 //   percent-encoded as one path segment, https made wss and http made ws; an empty id, "." or ".." ends the
 //   channel with APIError::invalidResponse() and no socket is opened (makeURL() gives an empty URL);

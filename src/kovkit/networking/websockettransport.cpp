@@ -14,6 +14,11 @@ WebSocketError::WebSocketError(QString description)
     , m_what(m_description.toUtf8())
 {}
 
+QCoro::Task<> WebSocketConnection::opened()
+{
+    co_return;
+}
+
 QtWebSocketConnection::QtWebSocketConnection(const QNetworkRequest &request, WebSocketTimings timings)
     : m_timings(timings)
 {
@@ -30,6 +35,7 @@ QtWebSocketConnection::QtWebSocketConnection(const QNetworkRequest &request, Web
         m_status = 101;
         m_handshakeTimer.stop();
         m_pingTimer.start(m_timings.pingInterval);
+        m_answered.open();
     });
     QObject::connect(&m_socket, &QWebSocket::textMessageReceived, this,
                      [this](const QString &text) { buffer(WebSocketMessage::fromText(text)); });
@@ -66,6 +72,15 @@ std::optional<int> QtWebSocketConnection::statusInErrorText(const QString &text)
     if (!match.hasMatch())
         return std::nullopt;
     return match.captured(1).toInt();
+}
+
+QCoro::Task<> QtWebSocketConnection::opened()
+{
+    // Kept alive while the caller waits, as in receive().
+    const std::shared_ptr<QtWebSocketConnection> self = shared_from_this();
+    co_await m_answered.wait();
+    if (m_status != 101)
+        throw WebSocketError(m_failure.value_or(QString()));
 }
 
 QCoro::Task<WebSocketMessage> QtWebSocketConnection::receive(CancelToken cancel)
@@ -107,6 +122,7 @@ void QtWebSocketConnection::fail(const QString &description)
     m_handshakeTimer.stop();
     m_pingTimer.stop();
     m_pongTimer.stop();
+    m_answered.open();
     // A watchdog's failure leaves a socket that may still be half open: let it go now.
     if (!m_cancelled && m_socket.state() != QAbstractSocket::UnconnectedState)
         m_socket.abort();

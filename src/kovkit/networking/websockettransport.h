@@ -64,6 +64,9 @@ public:
     virtual QCoro::Task<WebSocketMessage> receive(CancelToken cancel = {}) = 0;
     // Closes the socket with close code 1001 and no reason; a pending receive() fails. Later calls do nothing.
     virtual void cancel() = 0;
+    // Ends once the service answered the opening handshake; fails with WebSocketError when the socket failed
+    // first (cancel() included). One that needs no handshake is open at once.
+    virtual QCoro::Task<> opened();
     // The HTTP status of the answer to the opening handshake, once there is one.
     virtual std::optional<int> upgradeStatusCode() const { return std::nullopt; }
 };
@@ -100,6 +103,7 @@ public:
 
     QCoro::Task<WebSocketMessage> receive(CancelToken cancel = {}) override;
     void cancel() override;
+    QCoro::Task<> opened() override;
     std::optional<int> upgradeStatusCode() const override { return m_status; }
 
     // The status in QWebSocket's error text for a refused upgrade (it reports the status nowhere else).
@@ -117,6 +121,7 @@ private:
     QTimer m_pongTimer;
     // Received messages, then the end once failed.
     AsyncQueue<WebSocketMessage> m_messages;
+    Gate m_answered; // the handshake was answered, or the socket failed first
     std::optional<QString> m_failure;
     std::optional<int> m_status;
     bool m_cancelled = false;

@@ -173,9 +173,12 @@ struct AppFixture
     }
 
     // The account's work ends with the app: what it cancelled (the approvals' reload asleep, say) finishes on
-    // the event loop's next turns, before the fakes it called go.
+    // the event loop's next turns, before the fakes it called go. An app a test ended as the app ends
+    // (AppModel::end) has finished that itself.
     ~AppFixture()
     {
+        if (!app)
+            return;
         app.reset();
         drainEventLoop();
     }

@@ -172,36 +172,47 @@ private slots:
         QCOMPARE(other.disconnectedNoticeText(), notice);
     }
 
-    // Offline, a message that waits to go out is announced only while the composer still holds it.
+    // A message kept from before a restart goes out by itself: from the composer, while it still holds it, once
+    // the conversation is offline; from its own row, when the composer holds other words.
     void pendingSend_data()
     {
         QTest::addColumn<QString>("draft");
         QTest::addColumn<bool>("retry");
         QTest::addColumn<bool>("offline");
-        QTest::addColumn<bool>("pending");
-        QTest::newRow("offline, same text") << u"hello"_s << false << true << true;
-        QTest::newRow("the composer changed") << u"hello again"_s << false << true << false;
-        QTest::newRow("a retry") << u"hello"_s << true << true << false;
-        QTest::newRow("online") << u"hello"_s << false << false << false;
+        QTest::addColumn<PendingSend>("pending");
+        QTest::addColumn<QStringList>("rows");
+        const QStringList none;
+        QTest::newRow("offline, same text") << u"hello"_s << false << true << PendingSend::inComposer << none;
+        QTest::newRow("the composer changed")
+            << u"hello again"_s << false << true << PendingSend::whenConnected << QStringList{u"local-op_9"_s};
+        QTest::newRow("a retry") << u"hello"_s << true << true << PendingSend::none << none;
+        QTest::newRow("online") << u"hello"_s << false << false << PendingSend::none << none;
     }
     void pendingSend()
     {
         QFETCH(QString, draft);
         QFETCH(bool, retry);
         QFETCH(bool, offline);
-        QFETCH(bool, pending);
+        QFETCH(PendingSend, pending);
+        QFETCH(QStringList, rows);
         Fixture f;
         PendingOperation operation{u"op_9"_s, u"hello"_s, std::nullopt, std::nullopt, std::nullopt};
         if (retry)
             operation.retryOfRunId = u"r1"_s;
         f.cache.setPendingOperation(operation, u"conv_1"_s);
+        f.cache.setDraft(draft, u"conv_1"_s);
         ConversationModel &model = f.make();
-        model.setDraft(draft);
+        QCOMPARE(model.draft(), draft);
         if (offline) {
             f.service->fail(u"snapshot"_s, APIError::network(u"offline"_s));
             runTask(model.sync()->awaitRefreshInScope());
         }
-        QCOMPARE(model.hasPendingSend(), pending);
+        QCOMPARE(model.pendingSend(), pending);
+        QCOMPARE(model.hasPendingSend(), pending != PendingSend::none);
+        QStringList shown;
+        for (const ChatMessage &row : model.store()->messages())
+            shown.append(row.id);
+        QCOMPARE(shown, rows);
     }
 
     // The newest row that attaches or creates a file names it; within a row, attachments come first.

@@ -218,6 +218,39 @@ private slots:
         model.stopListening();
     }
 
+    // The service takes the socket's connection and leaves its opening handshake unanswered once. Meanwhile the
+    // live connection does not say it is up, though the snapshot came; the attempt is given up once the
+    // backoff's longest wait has passed (not the socket's own half minute), and the next, made at once, is
+    // answered.
+    void aHandshakeLeftUnansweredHoldsTheNextAttemptNoLongerThanTheBackoff()
+    {
+        LoopbackPeer http;
+        WebSocketPeer socket;
+        FakeClock clock;
+        QTemporaryDir folder;
+        AccountCache cache(u"user_1"_s, std::make_shared<FileCacheStore>(folder.path()));
+        for (int i = 0; i < 2; ++i)
+            http.enqueue(snapshotAnswer(0, {}, std::nullopt, std::nullopt));
+        socket.setMode(WebSocketPeer::Mode::silent);
+
+        Stack stack(http, socket, cache, clock);
+        ConversationModel &model = *stack.model;
+        model.startListening(false);
+        const Backoff backoff{0.5, 5.0, [] { return 0.0; }};
+        QTRY_COMPARE(socket.handshakes().size(), 1);
+        QTRY_COMPARE(http.requests().size(), 1);
+        QTRY_VERIFY(clock.requestedSleeps().contains(backoff.longest()));
+        QCOMPARE(model.connection(), ConnectionState::connecting);
+        QVERIFY(model.sync()->hasBaseline());
+
+        socket.setMode(WebSocketPeer::Mode::accept);
+        clock.advance(backoff.longest());
+        QTRY_COMPARE(model.connection(), ConnectionState::connected);
+        QCOMPARE(socket.handshakes().size(), 2);
+        QCOMPARE(clock.elapsed(), backoff.longest());
+        model.stopListening();
+    }
+
     // The app goes away while a message is on its way; rebuilt over the same cache folder, it sends the
     // message again once, under the same operation id.
     void aMessageSentAtTeardownGoesOutOnce()
@@ -324,11 +357,14 @@ private slots:
         runTask(std::move(sending));
         QCOMPARE(submitBodies(http).size(), 3);
         if (!echoFirst) {
-            // The send gave up as if the connection were gone, though the socket is up.
+            // The send gave up, though the socket is up: the message waits in its own row to go again, and
+            // nothing says that the connection is being made again.
             QVERIFY(model.isOffline());
-            QVERIFY(model.hasPendingSend());
-            QVERIFY(model.disconnectedNotice());
-            QCOMPARE(model.draft(), u"Plan the week"_s);
+            QCOMPARE(model.pendingSend(), PendingSend::triedAgain);
+            QCOMPARE(model.disconnectedNotice(), std::nullopt);
+            QCOMPARE(model.draft(), QString());
+            const QString operationId = submitBodies(http).at(0).value(u"operationId"_s).toString();
+            QVERIFY(model.store()->message(u"local-"_s + operationId));
             echo();
             QTRY_VERIFY(model.store()->message(u"u1"_s));
         }
@@ -366,9 +402,10 @@ private slots:
     }
 
     // Every attempt of a send is reset before it reaches the service, while the socket stays up, so no
-    // reconnect comes to send it. The composer keeps the text and says that it goes out by itself, which it
-    // does after the reconnect backoff (growing with each send lost), under its operation id; a live event
-    // that ends the offline state meanwhile leaves it saying so, not sitting there unsent.
+    // reconnect comes to send it. The message keeps its own row and the composer says that it is tried again,
+    // which it is after the reconnect backoff (growing with each send lost), under its operation id; nothing
+    // says the connection is being made again, and a live event that ends the offline state meanwhile leaves
+    // it so, not sitting there unsent.
     void aSendThatNeverReachesTheServiceGoesOutByItself_data()
     {
         QTest::addColumn<int>("lostSends");
@@ -423,16 +460,19 @@ private slots:
                 runTask(std::move(sending));
             QTRY_VERIFY(model.isOffline());
             QTRY_VERIFY(!model.isSending());
-            QCOMPARE(model.draft(), text);
-            QVERIFY(model.hasPendingSend());
-            QVERIFY(model.disconnectedNotice());
+            QCOMPARE(model.draft(), QString());
+            QCOMPARE(model.store()->messages().size(), 1);
+            QVERIFY(model.store()->messages().constFirst().isPending);
+            QCOMPARE(model.store()->messages().constFirst().content, text);
+            QCOMPARE(model.pendingSend(), PendingSend::triedAgain);
+            QCOMPARE(model.disconnectedNotice(), std::nullopt);
             if (eventMeanwhile) {
                 const QJsonObject file =
                     QJsonDocument::fromJson(kov::test::fixtureBytes(u"records/file-minimal.json"_s)).object();
                 socket.socket()->sendTextMessage(QString::fromUtf8(frame(0, u"file.updated"_s, file).bytes));
                 QTRY_VERIFY(!model.isOffline());
-                QCOMPARE(model.draft(), text);
-                QVERIFY(model.hasPendingSend());
+                QCOMPARE(model.draft(), QString());
+                QCOMPARE(model.pendingSend(), PendingSend::triedAgain);
             }
             reachable = lost == lostSends;
             QTRY_COMPARE(asked(backoff.delay(lost)), 1);

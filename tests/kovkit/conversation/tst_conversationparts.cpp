@@ -370,9 +370,9 @@ private slots:
 
     // Whatever comes from the service ends the offline state: an answer to any request of the conversation, or
     // a live event. A run or a queued message under the lost message's operation id (on the live events or in
-    // a snapshot) also says the service took it: the message leaves the composer and goes no more. Otherwise
-    // the live connection never went, so no reconnect sends it: it goes out by itself after the backoff, and
-    // the composer says so until it does.
+    // a snapshot) also says the service took it: the message leaves its row and goes no more. Otherwise the
+    // live connection never went, so no reconnect sends it: it goes out by itself after the backoff, and the
+    // composer says so until it does.
     void whatEndsTheOfflineState_data()
     {
         QTest::addColumn<Sign>("sign");
@@ -412,8 +412,9 @@ private slots:
         } else {
             runTask(parts.outbox->awaitSend());
             QVERIFY(parts.status->isOffline());
-            QVERIFY(parts.outbox->hasPendingSend());
-            QCOMPARE(parts.draft->text(), u"Plan the week"_s);
+            QCOMPARE(parts.outbox->pendingSend(), PendingSend::triedAgain);
+            QCOMPARE(parts.draft->text(), QString());
+            QVERIFY(parts.store->message(u"local-op_1"_s));
         }
 
         switch (sign) {
@@ -444,10 +445,10 @@ private slots:
         QCOMPARE(parts.outbox->hasPendingSend(), !taken);
         QCOMPARE(parts.outbox->pendingOperation().has_value(), !taken);
         QCOMPARE(r.cache.pendingOperation(u"conv_1"_s).has_value(), !taken);
-        QCOMPARE(parts.draft->text(), taken ? QString() : u"Plan the week"_s);
+        QCOMPARE(parts.draft->text(), QString());
         drainEventLoop();
         QCOMPARE(r.cache.draft(u"conv_1"_s), parts.draft->text());
-        QVERIFY(!parts.store->message(u"local-op_1"_s));
+        QCOMPARE(parts.store->message(u"local-op_1"_s) != nullptr, !taken);
         QCOMPARE(parts.status->errorMessage(), std::nullopt);
         QCOMPARE(r.service->callCount(u"submit"_s), 1);
         if (!taken) {
@@ -458,6 +459,7 @@ private slots:
             QCOMPARE(r.service->callsOf(u"submit"_s).at(1).arguments.value(u"operationId"_s).toString(), u"op_1"_s);
             QCOMPARE(parts.draft->text(), QString());
             QVERIFY(!parts.outbox->hasPendingSend());
+            QVERIFY(!parts.store->message(u"local-op_1"_s));
         }
         parts.feed->stop();
     }

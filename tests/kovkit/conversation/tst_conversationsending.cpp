@@ -101,32 +101,39 @@ private slots:
         QCOMPARE(sent.value(u"skill"_s), encode(SkillInvocation{u"skl_1"_s, 3, {{u"topic"_s, u"bugs"_s}}}));
     }
 
-    // The same content after a failure that keeps the pending message goes out under the same id.
+    // A message lost on its way keeps its row and its id; what is typed and sent next goes out after it, under
+    // an id of its own, whatever its words.
     void operationIdAfterAFailure_data()
     {
         QTest::addColumn<QString>("second");
-        QTest::addColumn<QString>("operationId");
-        QTest::newRow("unchanged text reuses the id") << u"Find the facts"_s << u"op_1"_s;
-        QTest::newRow("changed text gets a new id") << u"Find other facts"_s << u"op_2"_s;
+        QTest::newRow("the same words again") << u"Find the facts"_s;
+        QTest::newRow("other words") << u"Find other facts"_s;
     }
     void operationIdAfterAFailure()
     {
         QFETCH(QString, second);
-        QFETCH(QString, operationId);
         ConversationFixture f;
         ConversationModel &model = f.make();
         model.setDraft(u"Find the facts"_s);
         f.api->fail(u"submit"_s, APIError::network(u"down"_s));
         runTask(model.outbox()->awaitSend());
         QVERIFY(model.isOffline());
-        QCOMPARE(model.draft(), u"Find the facts"_s);
-        QCOMPARE(f.ids(), QStringList());
+        QCOMPARE(model.draft(), QString());
+        QCOMPARE(f.ids(), QStringList{u"local-op_1"_s});
         QCOMPARE(model.outbox()->pendingOperation()->operationId, u"op_1"_s);
 
         model.setDraft(second);
-        f.api->answer(u"submit"_s, receipt(ReceiptStatus::queued));
+        f.api->answer(u"submit"_s, receipt(ReceiptStatus::queued, std::nullopt, u"sub_1"_s));
+        f.api->answer(u"submit"_s, receipt(ReceiptStatus::queued, std::nullopt, u"sub_2"_s));
         runTask(model.outbox()->awaitSend());
-        QCOMPARE(f.api->callsOf(u"submit"_s).at(1).arguments.value(u"operationId"_s).toString(), operationId);
+        QList<std::pair<QString, QString>> sent;
+        for (const FakeAPIBase::Call &call : f.api->callsOf(u"submit"_s))
+            sent.append(
+                {call.arguments.value(u"operationId"_s).toString(), call.arguments.value(u"content"_s).toString()});
+        QCOMPARE(sent, (QList<std::pair<QString, QString>>{
+                           {u"op_1"_s, u"Find the facts"_s}, {u"op_1"_s, u"Find the facts"_s}, {u"op_2"_s, second}}));
+        QCOMPARE(f.ids(), QStringList());
+        QCOMPARE(model.draft(), QString());
     }
 
     // What each failure of the request leaves of the pending message and which sentence shows.
@@ -175,9 +182,11 @@ private slots:
         QCOMPARE(f.cache.pendingOperation(u"conv_1"_s).has_value(), pendingKept);
         QCOMPARE(f.api->callCount(u"snapshot"_s), refreshed ? 1 : 0);
         QCOMPARE(model.errorMessageText(), message);
-        QCOMPARE(model.draft(), u"Find the facts"_s);
+        // One lost on its way keeps its own row; anything else is given back to the composer.
+        const bool lost = error.isNetwork();
+        QCOMPARE(model.draft(), lost ? QString() : u"Find the facts"_s);
         QVERIFY(!model.isSending());
-        QCOMPARE(f.ids(), QStringList());
+        QCOMPARE(f.ids(), lost ? QStringList{u"local-op_1"_s} : QStringList());
     }
 
     // An answer that cannot be read leaves the message waiting until a snapshot shows whether the service
@@ -521,23 +530,31 @@ private slots:
         runTask(std::move(sending));
     }
 
+    // A message the service refused comes back to the composer ahead of what was typed since; one lost on its
+    // way keeps its own row and leaves what was typed as it is, never joined to it.
     void restoredTextComesFirst_data()
     {
+        QTest::addColumn<APIError>("error");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("empty composer") << QString() << u"Find the facts"_s;
-        QTest::newRow("typed since") << u"and more"_s << u"Find the facts\nand more"_s;
-        QTest::newRow("spaces count as typed") << u"  "_s << u"Find the facts\n  "_s;
+        const APIError refused = serverError(APIErrorCode::validationFailed, 422);
+        const APIError lost = APIError::network(u"down"_s);
+        QTest::newRow("empty composer") << refused << QString() << u"Find the facts"_s;
+        QTest::newRow("typed since") << refused << u"and more"_s << u"Find the facts\nand more"_s;
+        QTest::newRow("spaces count as typed") << refused << u"  "_s << u"Find the facts\n  "_s;
+        QTest::newRow("lost, empty composer") << lost << QString() << QString();
+        QTest::newRow("lost, typed since") << lost << u"and more"_s << u"and more"_s;
     }
     void restoredTextComesFirst()
     {
+        QFETCH(APIError, error);
         QFETCH(QString, typed);
         QFETCH(QString, expected);
         ConversationFixture f;
         ConversationModel &model = f.make();
         model.setDraft(u"Find the facts"_s);
         f.api->hold(u"submit"_s);
-        f.api->fail(u"submit"_s, APIError::network(u"down"_s));
+        f.api->fail(u"submit"_s, error);
         QCoro::Task<> sending = model.outbox()->awaitSend();
         model.setDraft(typed);
         f.api->release(u"submit"_s);

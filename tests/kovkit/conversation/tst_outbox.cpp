@@ -34,7 +34,8 @@ class TestOutbox : public QObject
 private slots:
     // A refusal gives the text back to the composer; an answer that may come after the service stored the
     // message keeps it, under its operation id, until a snapshot tells; a full queue or a working run is
-    // looked at again before it is said.
+    // looked at again before it is said. One lost on its way keeps its row, under its operation id, and leaves
+    // the composer empty.
     void refusedSends_data()
     {
         QTest::addColumn<APIError>("error");
@@ -44,17 +45,22 @@ private slots:
         QTest::addColumn<int>("reloads");
         QTest::addColumn<int>("snapshotRequests");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("network") << APIError::network(u"down"_s) << u"hello"_s << true << 1 << 0 << 0 << QString();
-        QTest::newRow("unreadable") << APIError::decoding(u"garbled"_s) << QString() << true << 1 << 0 << 1
-                                    << QString();
+        QTest::addColumn<QStringList>("rows");
+        // What a restart would find in the composer: the text sent stays stored while it may come back.
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("network") << APIError::network(u"down"_s) << QString() << true << 1 << 0 << 0 << QString()
+                                 << QStringList{u"local-op_1"_s} << QString();
+        QTest::newRow("unreadable") << APIError::decoding(u"garbled"_s) << QString() << true << 1 << 0 << 1 << QString()
+                                    << QStringList() << u"hello"_s;
         QTest::newRow("service failed") << serverError(APIErrorCode::internal, 503) << QString() << true << 1 << 0 << 1
-                                        << QString();
+                                        << QString() << QStringList() << u"hello"_s;
         QTest::newRow("queue full") << serverError(APIErrorCode::limitReached, 409) << u"hello"_s << false << 0 << 1
-                                    << 0 << RunControls::queueFullText();
+                                    << 0 << RunControls::queueFullText() << QStringList() << u"hello"_s;
         QTest::newRow("run active") << serverError(APIErrorCode::runActive, 409) << u"hello"_s << false << 0 << 1 << 0
-                                    << serverError(APIErrorCode::runActive, 409).userMessage();
+                                    << serverError(APIErrorCode::runActive, 409).userMessage() << QStringList()
+                                    << u"hello"_s;
         QTest::newRow("refused") << serverError(APIErrorCode::validationFailed, 422) << u"hello"_s << false << 1 << 0
-                                 << 0 << QString();
+                                 << 0 << QString() << QStringList() << u"hello"_s;
     }
     void refusedSends()
     {
@@ -65,6 +71,8 @@ private slots:
         QFETCH(int, reloads);
         QFETCH(int, snapshotRequests);
         QFETCH(QString, shown);
+        QFETCH(QStringList, rows);
+        QFETCH(QString, stored);
         SendingRig rig;
         rig.make();
         rig.draft->setText(u"hello"_s);
@@ -78,7 +86,12 @@ private slots:
         QCOMPARE(rig.host.snapshotRequests, snapshotRequests);
         QCOMPARE(rig.host.error.value_or(QString()), shown);
         QVERIFY(!rig.outbox->isSending());
-        QVERIFY(rig.store->messages().isEmpty());
+        QStringList left;
+        for (const ChatMessage &row : rig.store->messages())
+            left.append(row.id);
+        QCOMPARE(left, rows);
+        drainEventLoop();
+        QCOMPARE(rig.cache.draft(u"conv_1"_s), stored);
     }
 
     // What the receipt says: a working run becomes the active one (read when not known), a queued message
@@ -183,27 +196,32 @@ private slots:
         QVERIFY(rig.store->messages().isEmpty());
     }
 
-    // A send lost on its way while the live connection stays up goes again by itself after the backoff,
-    // under its id, as long as the composer holds it; the wait grows with each send lost. A connection that
-    // is down (or goes meanwhile) sends it when it returns instead, and a composer that changed holds another
-    // message.
+    // A send lost on its way keeps its own row and goes again by itself, under its id: after the backoff
+    // (growing with each send lost) while the live connection stays up, else when the connection is back. What
+    // the user types meanwhile stays in the composer as typed; sent, it goes after the lost one, under an id of
+    // its own.
     void aLostSendGoesAgainByItself_data()
     {
         QTest::addColumn<Meanwhile>("meanwhile");
         QTest::addColumn<bool>("waits");
-        QTest::addColumn<int>("submits");
-        QTest::newRow("nothing") << Meanwhile::nothing << true << 2;
-        QTest::newRow("the connection was down") << Meanwhile::connectionDown << false << 1;
-        QTest::newRow("the connection drops") << Meanwhile::connectionDrops << true << 1;
-        QTest::newRow("the composer changes") << Meanwhile::composerChanges << false << 1;
-        QTest::newRow("sent by hand") << Meanwhile::sentByHand << false << 2;
-        QTest::newRow("lost again") << Meanwhile::lostAgain << true << 3;
+        QTest::addColumn<QStringList>("afterBackoff");
+        QTest::addColumn<bool>("waitsForConnection");
+        const QString first = u"op_1"_s;
+        QTest::newRow("nothing") << Meanwhile::nothing << true << QStringList{first, first} << false;
+        QTest::newRow("the connection was down") << Meanwhile::connectionDown << false << QStringList{first} << true;
+        QTest::newRow("the connection drops") << Meanwhile::connectionDrops << true << QStringList{first} << true;
+        QTest::newRow("the composer changes")
+            << Meanwhile::composerChanges << true << QStringList{first, first} << false;
+        QTest::newRow("another message sent")
+            << Meanwhile::sentByHand << false << QStringList{first, first, u"op_2"_s} << false;
+        QTest::newRow("lost again") << Meanwhile::lostAgain << true << QStringList{first, first, first} << false;
     }
     void aLostSendGoesAgainByItself()
     {
         QFETCH(Meanwhile, meanwhile);
         QFETCH(bool, waits);
-        QFETCH(int, submits);
+        QFETCH(QStringList, afterBackoff);
+        QFETCH(bool, waitsForConnection);
         using std::chrono::milliseconds;
         SendingRig rig;
         rig.make();
@@ -211,13 +229,23 @@ private slots:
         rig.draft->setText(u"hello"_s);
         rig.api->fail(u"submit"_s, APIError::network(u"reset"_s));
         runTask(rig.outbox->awaitSend());
-        QCOMPARE(rig.draft->text(), u"hello"_s);
-        QCOMPARE(rig.outbox->hasPendingSend(), meanwhile != Meanwhile::connectionDown);
+        // It stands in its own row, not in the composer.
+        QCOMPARE(rig.draft->text(), QString());
+        QVERIFY(rig.store->message(u"local-op_1"_s) && rig.store->message(u"local-op_1"_s)->isPending);
+        QCOMPARE(rig.outbox->pendingSend(),
+                 meanwhile == Meanwhile::connectionDown ? PendingSend::whenConnected : PendingSend::triedAgain);
 
+        QString typed;
         switch (meanwhile) {
         case Meanwhile::connectionDrops: rig.host.connected = false; break;
-        case Meanwhile::composerChanges: rig.draft->setText(u"hello there"_s); break;
+        case Meanwhile::composerChanges:
+            typed = u"hello there"_s;
+            rig.draft->setText(typed);
+            break;
         case Meanwhile::sentByHand:
+            // The lost one goes first, then what was typed.
+            rig.draft->setText(u"and then"_s);
+            rig.api->answer(u"submit"_s, receipt(ReceiptStatus::queued));
             rig.api->answer(u"submit"_s, receipt(ReceiptStatus::queued));
             runTask(rig.outbox->awaitSend());
             break;
@@ -226,21 +254,38 @@ private slots:
             rig.clock.advance(milliseconds(500));
             QTRY_COMPARE(rig.api->callCount(u"submit"_s), 2);
             QTRY_VERIFY(!rig.outbox->isSending());
-            QVERIFY(rig.outbox->hasPendingSend());
+            QCOMPARE(rig.outbox->pendingSend(), PendingSend::triedAgain);
             break;
         default: break;
         }
-        QCOMPARE(rig.outbox->hasPendingSend(), waits);
+        QCOMPARE(rig.outbox->hasPendingSend(), meanwhile != Meanwhile::sentByHand);
+        QCOMPARE(rig.draft->text(), typed);
         const milliseconds backoff(meanwhile == Meanwhile::lostAgain ? 1000 : 500);
         if (waits)
             QCOMPARE(rig.clock.requestedSleeps().last(), backoff);
         rig.api->answer(u"submit"_s, receipt(ReceiptStatus::queued));
         rig.clock.advance(backoff);
         drainEventLoop();
-        QCOMPARE(rig.api->callCount(u"submit"_s), submits);
+        const auto sent = [&rig] {
+            QStringList ids;
+            for (const FakeAPIBase::Call &call : rig.api->callsOf(u"submit"_s))
+                ids.append(call.arguments.value(u"operationId"_s).toString());
+            return ids;
+        };
+        QCOMPARE(sent(), afterBackoff);
+        QCOMPARE(rig.outbox->pendingSend(), waitsForConnection ? PendingSend::whenConnected : PendingSend::none);
+        if (waitsForConnection) {
+            rig.host.connected = true;
+            rig.outbox->connectionBack();
+            drainEventLoop();
+            QCOMPARE(sent(), afterBackoff + QStringList{u"op_1"_s});
+        }
         for (const FakeAPIBase::Call &call : rig.api->callsOf(u"submit"_s))
-            QCOMPARE(call.arguments.value(u"operationId"_s).toString(), u"op_1"_s);
+            QCOMPARE(call.arguments.value(u"content"_s).toString(),
+                     call.arguments.value(u"operationId"_s).toString() == u"op_1"_s ? u"hello"_s : u"and then"_s);
         QVERIFY(!rig.outbox->hasPendingSend());
+        QVERIFY(!rig.store->message(u"local-op_1"_s));
+        QCOMPARE(rig.draft->text(), typed);
     }
 
     // Steering: a run that already finished is looked at again and said; a failure of the connection keeps

@@ -64,9 +64,12 @@ private slots:
         QCOMPARE(ReplyPhase::phaseText(RunPhase::working, u"Scout"_s), u"Scout is working"_s);
         QCOMPARE(ReplyPhase::phaseText(RunPhase::idle, u"Scout"_s), u"Ready"_s);
         QCOMPARE(ReplyPhase::disconnectedNotice(ConnectionState::connected, false, u"Scout"_s), std::nullopt);
-        QCOMPARE(ReplyPhase::disconnectedNotice(ConnectionState::connected, true, u"Scout"_s),
-                 std::optional(u"Reconnecting… Scout keeps working. Showing the last confirmed state."_s));
-        QCOMPARE(ReplyPhase::disconnectedNotice(ConnectionState::reconnecting, false, u"Scout"_s).has_value(), true);
+        const std::optional<QString> notice(u"Reconnecting… Scout keeps working. Showing the last confirmed state."_s);
+        // A request that found no service while the live connection is up says so where it belongs.
+        QCOMPARE(ReplyPhase::disconnectedNotice(ConnectionState::connected, true, u"Scout"_s), std::nullopt);
+        QCOMPARE(ReplyPhase::disconnectedNotice(ConnectionState::connecting, true, u"Scout"_s), notice);
+        QCOMPARE(ReplyPhase::disconnectedNotice(ConnectionState::reconnecting, false, u"Scout"_s), notice);
+        QCOMPARE(ReplyPhase::disconnectedNotice(ConnectionState::offline, false, u"Scout"_s), notice);
     }
 };
 
