@@ -24,6 +24,7 @@
 
 #include "ratio.h"
 #include "shownwords.h"
+#include "smoke.h"
 
 #include <benchmark/benchmark.h>
 
@@ -352,8 +353,9 @@ void deltaByLongReply(benchmark::State &state)
 {
     const auto shape = Shape(state.range(0));
     Stream small(engine(), 10, shape, 1000);
-    Stream large(engine(), 10, shape, 1024 * 1024);
-    Stream huge(engine(), 10, shape, 20 * 1024 * 1024);
+    // A smoke run sees the row run, at lengths that open in a moment.
+    Stream large(engine(), 10, shape, bench::smokeRun() ? 64 * 1024 : 1024 * 1024);
+    Stream huge(engine(), 10, shape, bench::smokeRun() ? 256 * 1024 : 20 * 1024 * 1024);
     const std::vector<double> ns = bench::inTurns(state, {small.side(), large.side(), huge.side()}, 1);
     state.counters["kb1_us"] = ns[0] / 1000;
     state.counters["1mb_us"] = ns[1] / 1000;

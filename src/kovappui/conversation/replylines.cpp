@@ -25,6 +25,8 @@ constexpr qreal leastWidth = 64;
 // a break) no further than this from its end: a reply opened at its end shows it while the worker lays out the
 // rest, and a line that starts after a break breaks where it does whatever came before it.
 constexpr int tailLength = 12 * 1024;
+// A worker is given a copy of the text it lays out up to this many characters, else the document's own.
+constexpr int ownedStretch = 1024 * 1024;
 
 // What long texts laid out to, kept for the app's life within a bound: a reply's row made again (scrolled away
 // and back, its Kov opened again) finds its lines at once, and stands as tall as it did.
@@ -354,12 +356,32 @@ void ReplyLines::layOutRest(int firstLine)
     m_dirtySince = -1;
     m_taken = 0;
     m_beyond.clear();
-    m_watcher.setFuture(QtConcurrent::run([text = m_document->text(), spans = m_document->spans(), from,
-                                           end = workerEnd, y = m_laidHeight, description, width = m_width,
-                                           cancel = m_cancel](QPromise<QList<Line>> &promise) {
-        layOutFrom(text, spans, from, end, y, fontFrom(description), width, cancel.get(),
-                   [&promise](QList<Line> slice) { promise.addResult(std::move(slice)); });
-    }));
+    // A short stretch (a long delta's lines) is the worker's own copy: the document shared with a worker is
+    // copied whole by the next delta added to it. A long one (a reply opened) is shared, and copied at most once.
+    QString text = m_document->text();
+    QList<ReplyDocument::Span> spans = m_document->spans();
+    int offset = 0;
+    if (workerEnd - from <= ownedStretch && from > 0) {
+        offset = from;
+        // With the character after it, where there is one: the worker tells the text's end from a stretch's.
+        text = text.sliced(from, std::min(length, workerEnd + 1) - from);
+        const auto first = std::upper_bound(spans.cbegin(), spans.cend(), from,
+                                            [](int at, const ReplyDocument::Span &span) { return at < span.start; });
+        QList<ReplyDocument::Span> own(first == spans.cbegin() ? first : std::prev(first), spans.cend());
+        for (ReplyDocument::Span &span : own)
+            span.start -= offset;
+        spans = std::move(own);
+    }
+    m_watcher.setFuture(QtConcurrent::run(
+        [text = std::move(text), spans = std::move(spans), offset, from = from - offset, end = workerEnd - offset,
+         y = m_laidHeight, description, width = m_width, cancel = m_cancel](QPromise<QList<Line>> &promise) {
+            layOutFrom(text, spans, from, end, y, fontFrom(description), width, cancel.get(),
+                       [&promise, offset](QList<Line> slice) {
+                           for (Line &line : slice)
+                               line.start += offset;
+                           promise.addResult(std::move(slice));
+                       });
+        }));
     countRest();
     Q_EMIT linesChanged(firstLine);
 }
