@@ -22,6 +22,10 @@
 // - Memory given back: six replies of 72 KB streamed one after another into a conversation, which is then
 //   closed (another Kov opened) and left for ten seconds, against before it was opened (goal: at most 30 MB
 //   more), in a real window when there is a display, else offscreen in software.
+// - Memory kept of Kovs left: ten Kovs whose newest reply is of 1 MB opened one after another, each drawn and
+//   left, with the window's width kept and changed between them, then another Kov opened and left for ten
+//   seconds, against before the first was opened (goal: at most 20 MB more: the three conversations opened last
+//   are kept whole, the others given back).
 // finished (in a real window when there is a display, else offscreen in software):
 // - A finished reply of 1 MB and of 5 MB shown, against one of 1 KB: the time from the completed message
 //   being sent to the app, or from the Kov's selection when the reply is its conversation's newest message,
@@ -339,6 +343,14 @@ public:
             qFatal("bench_app: the stand-in service cannot listen");
     }
 
+    // Kovs besides the two, "kov_3" on, each of ten messages whose newest is a reply of `reply` with words of its
+    // own at its end, so that no two are one text.
+    void addKovs(int count, const QString &reply)
+    {
+        m_moreKovs = count;
+        m_moreReply = reply;
+    }
+
     QUrl url() const { return QUrl(u"http://127.0.0.1:%1"_s.arg(m_server.serverPort())); }
     bool listening() const { return m_socket && m_socket->isValid(); }
     // Whether the app has listened to the first Kov's events on one connection since it started: an app that
@@ -440,6 +452,10 @@ private:
             stored.insert(u"role"_s, u"assistant"_s);
             stored.insert(u"runId"_s, u"run_%1"_s.arg(sequence));
             stored.insert(u"content"_s, m_newestReply);
+        } else if (conversation.startsWith(u"conv_more_"_s) && sequence == 10) {
+            stored.insert(u"role"_s, u"assistant"_s);
+            stored.insert(u"runId"_s, u"run_%1"_s.arg(sequence));
+            stored.insert(u"content"_s, m_moreReply + u" The reply of "_s + conversation + u"."_s);
         }
         return stored;
     }
@@ -453,12 +469,18 @@ private:
                       {u"workspace"_s,
                        QJsonObject{{u"id"_s, u"ws_1"_s}, {u"ownerUserId"_s, u"user_1"_s}, {u"createdAt"_s, timeOf(0)}}},
                       {u"signInMethods"_s, QJsonArray()}})};
+        QStringList conversations{conversationId, otherConversationId};
+        QJsonArray kovs{kovRecord(u"kov_1"_s, u"Scout"_s, conversationId),
+                        kovRecord(u"kov_2"_s, u"Scribe"_s, otherConversationId)};
+        for (int more = 3; more < 3 + m_moreKovs; ++more) {
+            conversations.append(u"conv_more_%1"_s.arg(more));
+            kovs.append(kovRecord(u"kov_%1"_s.arg(more), u"Kov %1"_s.arg(more), conversations.last()));
+        }
         if (path == "/v1/kovs" && method == "GET")
-            return {200, json({{u"kovs"_s, QJsonArray{kovRecord(u"kov_1"_s, u"Scout"_s, conversationId),
-                                                      kovRecord(u"kov_2"_s, u"Scribe"_s, otherConversationId)}}})};
+            return {200, json({{u"kovs"_s, kovs}})};
         if (path == "/v1/approvals")
             return {200, R"({"approvals":[]})"};
-        for (const QString &conversation : {conversationId, otherConversationId}) {
+        for (const QString &conversation : std::as_const(conversations)) {
             const QByteArray prefix = "/v1/conversations/" + conversation.toUtf8();
             const qint64 messages = conversation == conversationId ? m_messages : 10;
             const qint64 last = conversation == conversationId ? m_sequence : messages;
@@ -466,13 +488,12 @@ private:
                 QJsonArray recent;
                 for (qint64 sequence = std::max<qint64>(1, messages - 49); sequence <= messages; ++sequence)
                     recent.append(message(conversation, sequence));
-                QJsonObject snapshot{
-                    {u"conversation"_s,
-                     QJsonObject{{u"id"_s, conversation},
-                                 {u"kovId"_s, conversation == conversationId ? u"kov_1"_s : u"kov_2"_s}}},
-                    {u"lastSequence"_s, last},
-                    {u"queued"_s, QJsonArray()},
-                    {u"pendingSteers"_s, QJsonArray()}};
+                QJsonObject snapshot{{u"conversation"_s,
+                                      QJsonObject{{u"id"_s, conversation},
+                                                  {u"kovId"_s, kovs.at(conversations.indexOf(conversation))[u"id"_s]}}},
+                                     {u"lastSequence"_s, last},
+                                     {u"queued"_s, QJsonArray()},
+                                     {u"pendingSteers"_s, QJsonArray()}};
                 if (conversation == conversationId) {
                     for (const Streamed &streamed : std::as_const(m_streamed)) {
                         QJsonObject message = streamed.message;
@@ -524,6 +545,8 @@ private:
     qint64 m_messages;
     qint64 m_sequence;
     QString m_newestReply;
+    int m_moreKovs = 0;
+    QString m_moreReply;
     QWebSocketServer m_events;
     QPointer<QWebSocket> m_socket;
     int m_liveConnections = 0;
@@ -1075,6 +1098,48 @@ bool measureGivenBack(int rounds)
     return true;
 }
 
+// Ten other Kovs whose newest reply is of 1 MB (sizes()), opened one after another as a user goes through them,
+// each drawn and left, the window's width kept or changed before each; then another Kov opened and left for ten
+// seconds: the resident memory against before the first was opened. The app keeps the three conversations
+// opened last (AccountSession::keptConversations) and lets the others go, a few megabytes each for a reply of
+// 1 MB, their replies' lines kept besides (goal: at most 20 MB more).
+bool measureManyOpened(int rounds)
+{
+    const int kovs = bench::smokeRun() ? 4 : 10;
+    const qsizetype length = sizes().finished[0];
+    for (const bool widthChanges : {false, true}) {
+        StandInService service(10);
+        service.addKovs(kovs, replyText(ReplyShape::shortParagraphs, length));
+        std::vector<double> kept;
+        for (int round = 0; round < rounds; ++round) {
+            const auto app = startApp(service, platformDrawing());
+            if (!app || !open(*app, "kov_2") || !app->ask("settle", "settled", 300000))
+                return false;
+            idle(1000);
+            const double before = app->residentMegabytes();
+            for (int kov = 3; kov < 3 + kovs; ++kov) {
+                if (widthChanges && !app->ask("resize " + QByteArray::number(kov % 2 ? 1100 : 1000), "resized", 30000))
+                    return false;
+                if (!open(*app, QByteArray("kov_" + QByteArray::number(kov)).constData()) ||
+                    !app->ask("settle", "settled", 300000))
+                    return false;
+            }
+            if (!open(*app, "kov_2") || !app->ask("settle", "settled", 300000))
+                return false;
+            idle(sizes().secondsClosed * 1000);
+            kept.push_back(app->residentMegabytes() - before);
+        }
+        const Spread after = spreadOf(kept);
+        std::printf("%-58s %+6.1f MB (%.1f-%.1f; %s; three kept) goal <= +20 MB: %s\n",
+                    qPrintable(u"memory after %1 Kovs of a %2 reply left%3 - before"_s.arg(
+                        kovs == 10 ? u"ten"_s : QString::number(kovs), lengthName(length),
+                        widthChanges ? u", width changed"_s : QString())),
+                    after.median, after.low, after.high, drawingName(), bench::judged(after.median <= 20));
+        std::fflush(stdout);
+    }
+    return true;
+}
+
 // ---- finished
 
 // How long a finished reply of `length` characters takes to show, in milliseconds, `rounds` times, each in a
@@ -1596,7 +1661,8 @@ int main(int argc, char **argv)
     // before the keyring.
     QTimer::singleShot(0, &application, [&row, rounds] {
         const auto asked = [&row](QStringView group) { return row.isEmpty() || row == group; };
-        bool measured = !asked(u"memory") || (measureMemory(rounds) && measureGivenBack(rounds));
+        bool measured =
+            !asked(u"memory") || (measureMemory(rounds) && measureGivenBack(rounds) && measureManyOpened(rounds));
         measured = measured && (!asked(u"finished") ||
                                 (measureFinished(rounds) && measureReopened(rounds) && measureHomeInTable(rounds)));
         measured = measured && (!asked(u"streaming") || (measureWheelWhileStreaming(rounds) &&

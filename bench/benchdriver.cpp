@@ -28,6 +28,7 @@
 //                          for a second
 //   frames <message id>    "frames <frames drawn so far> <characters of that message>"
 //   settle                 "settled <GUI thread's processor time>" once no frame has been drawn for a second
+//   resize <width>         "resized <width>": the window made that wide, as a user drags its edge
 //
 // Every step runs from the application's own event loop, never from a loop of its own inside it: what the
 // window deletes later while such a loop runs would stay until that loop returns.
@@ -257,6 +258,8 @@ private:
                 frames(argument);
             else if (command == u"settle")
                 settle();
+            else if (command == u"resize")
+                resize(argument.toInt());
             else
                 fail("an unknown command");
         }
@@ -454,6 +457,14 @@ private:
     // The GUI thread's processor time, read from any thread: what the window's own work costs, whatever else
     // the machine runs.
     double guiProcessorMs() const { return processorMs(m_guiClock); }
+
+    void resize(int width)
+    {
+        if (!m_window || width <= 0)
+            return fail("no window to resize");
+        m_window->setWidth(width);
+        say("resized " + QByteArray::number(m_window->width()));
+    }
 
     // A click with the mouse's left button in the middle of the item, as the window system gives it, the button
     // held `holdMs` milliseconds.

@@ -142,12 +142,27 @@ AccountSession::~AccountSession()
 
 void AccountSession::dropConversation(const QString &conversationId)
 {
+    m_opened.removeOne(conversationId);
     const QPointer<ConversationModel> model = conversations.take(conversationId);
     if (!model)
         return;
     model->stopListening();
     // A screen may still show it until it sees the change.
     model->deleteLater();
+}
+
+void AccountSession::conversationOpened(const QString &conversationId)
+{
+    m_opened.removeOne(conversationId);
+    m_opened.append(conversationId);
+    for (qsizetype i = m_opened.size() - keptConversations - 1; i >= 0; --i) {
+        const QString id = m_opened.at(i);
+        const QPointer<ConversationModel> model = conversations.value(id);
+        if (!model)
+            m_opened.removeAt(i);
+        else if (model->canBeLetGo())
+            dropConversation(id);
+    }
 }
 
 void AccountSession::start()
@@ -187,6 +202,7 @@ void AccountSession::end()
         }
     }
     conversations.clear();
+    m_opened.clear();
     m_kovList->stop();
     for (const std::function<void()> &stop : std::as_const(m_stopFeatures))
         stop();

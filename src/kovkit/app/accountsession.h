@@ -4,10 +4,10 @@
 // destroyed by its owner on a later turn of the event loop (never inside a model's own call). It builds the
 // account's context (watch, cache, clock, queries) and, over it, the Kov list and one feature object per
 // feature folder in a fixed order (a feature is one KOVS_ACCOUNT_FEATURE line below and its add<>() line in
-// the constructor); it holds the conversation models made for the account, runs the account's first load
-// (no screen needs to be shown for it), and reports a session-ending answer once. Once ended, nothing it
-// started reaches the session state or the cache: its watch reports nothing more, its models' tasks are
-// cancelled and its cache handle is closed.
+// the constructor); it holds the conversation models made for the account (within a bound), runs the account's first
+// load (no screen needs to be shown for it), and reports a session-ending answer once. Once ended, nothing it started
+// reaches the session state or the cache: its watch reports nothing more, its models' tasks are cancelled and its cache
+// handle is closed.
 
 #include "account/accountcontext.h"
 #include "account/authmodel.h"
@@ -20,6 +20,7 @@
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -100,6 +101,16 @@ public:
     // Drops one conversation: its live events stop and the next request makes a new model.
     void dropConversation(const QString &conversationId);
 
+    // A conversation left whole is what reopening it at once needs (its rows, and the replies' readings and lines
+    // that go with the model), a few megabytes for a reply of one; the cache holds its last messages for a model
+    // made again, and its lines stay kept (ReplyLines). So of the conversations opened, the models of the
+    // `keptConversations` opened last are kept, and of the others only those that cannot go yet
+    // (ConversationModel::canBeLetGo: shown, listening, a reply or a message on its way, an attachment); those go
+    // at a later opening once they can.
+    static constexpr int keptConversations = 3;
+    // The conversation was asked for by a screen: it is the one opened last, and those beyond the bound go.
+    void conversationOpened(const QString &conversationId);
+
     // The account's first load, whoever shows it: the Kovs, then the approvals that wait, the groups made of
     // those Kovs and the activity feed, one after the other; then the approvals are asked again every
     // ApprovalsModel::reloadInterval until the session ends. A failed step shows on its own model and the
@@ -125,6 +136,8 @@ private:
     AccountContext m_context;
     TaskScope m_tasks;
     bool m_started = false;
+    // The conversations asked for, the one opened last at the end.
+    QStringList m_opened;
     // The features, stopped by end() in the order they were added.
     QList<std::function<void()>> m_stopFeatures;
     // Children, built in this order.

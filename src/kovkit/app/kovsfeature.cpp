@@ -84,18 +84,22 @@ KovListModel *KovsFeature::list() const
 ConversationModel *KovsFeature::conversation(const Kov &kov)
 {
     AccountSession *session = m_services.session;
-    if (ConversationModel *existing = session->conversations.value(kov.conversationId))
-        return existing;
-    ConversationModel *model = makeConversationModel(kov);
-    session->conversations.insert(kov.conversationId, model);
+    ConversationModel *model = session->conversations.value(kov.conversationId);
+    if (!model) {
+        model = makeConversationModel(kov);
+        session->conversations.insert(kov.conversationId, model);
+    }
+    session->conversationOpened(kov.conversationId);
     return model;
 }
 
 ConversationModel *KovsFeature::conversation(const KovGroup &group)
 {
     AccountSession *session = m_services.session;
-    if (ConversationModel *existing = session->conversations.value(group.conversationId))
+    if (ConversationModel *existing = session->conversations.value(group.conversationId)) {
+        session->conversationOpened(group.conversationId);
         return existing;
+    }
     ConversationModel *model = makeConversationModel(groupKov(group));
     const QString groupId = group.id;
     // Stops the group as the groups model holds it when the user stops the conversation; the conversation
@@ -109,6 +113,7 @@ ConversationModel *KovsFeature::conversation(const KovGroup &group)
     });
     model->setIsGroupActive(isWorking(group));
     session->conversations.insert(group.conversationId, model);
+    session->conversationOpened(group.conversationId);
     return model;
 }
 

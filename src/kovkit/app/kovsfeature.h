@@ -1,10 +1,11 @@
 #pragma once
 
 // The account's Kovs and groups as the screens show them: one conversation model per conversation (made on
-// first request and kept until the account ends or its Kov or group goes), the Kov editor, the panels a
-// reply opens, and what archiving, restoring and deleting a Kov or group does beyond its list (a working
-// reply stops first, the open conversation learns the new state or goes, the groups reload). It keeps the
-// open conversations in step with what the groups and skills announce.
+// request and kept until the account ends, its Kov or group goes, or others were opened after it: see
+// AccountSession::keptConversations), the Kov editor, the panels a reply opens, and what archiving, restoring
+// and deleting a Kov or group does beyond its list (a working reply stops first, the open conversation learns
+// the new state or goes, the groups reload). It keeps the open conversations in step with what the groups and
+// skills announce.
 
 #include "account/accountcontext.h"
 #include "app/koveditormodel.h"

@@ -1,6 +1,10 @@
 #include "conversation/conversationmodel.h"
 
+#include "conversation/composerdraft.h"
+#include "conversation/outbox.h"
+#include "conversation/readtracking.h"
 #include "conversation/runcontrols.h"
+#include "files/uploadmanager.h"
 
 // The live connection: started and stopped by the app model, retried by hand from the screen.
 
@@ -25,6 +29,17 @@ void ConversationModel::stopListeningWhenIdle()
         return;
     }
     m_stopsWhenIdle = true;
+}
+
+bool ConversationModel::canBeLetGo() const
+{
+    if (reads()->isOpen() || isListening() || hasReplyOnItsWay() || hasUnsentMessage() || isSteering() ||
+        m_parts->outbox->pendingOperation() || (m_parts->uploads && !m_parts->uploads->isEmpty()) ||
+        m_parts->draft->skillSelected())
+        return false;
+    // The cache coalesces its writes; the text goes now, before the model does.
+    m_parts->draft->storeNow();
+    return true;
 }
 
 bool ConversationModel::hasReplyOnItsWay() const

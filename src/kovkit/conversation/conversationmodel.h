@@ -142,6 +142,10 @@ public:
     // ended and the service has said what it left unread, which only this conversation's stream may carry, so
     // that the sidebar marks the Kov; starting or stopping ends the wait.
     void stopListeningWhenIdle();
+    // Whether the model may go with nothing lost, a new one made from the cache standing in its place: no screen
+    // shows it, it does not listen, no reply, send or unsent message waits, and the composer holds no attachment
+    // or skill (its text is written to the cache now).
+    bool canBeLetGo() const;
     // The manual retry of the live connection.
     Q_INVOKABLE void reconnect();
     // The confirmed rows, as the account cache keeps them: only the last `AccountCache::messageLimit`.

@@ -1,0 +1,148 @@
+// Kovs the user has opened and left, in the window the user gets: of Kovs opened one after another, the
+// conversations opened last stay whole and the earlier ones are given back, losing nothing the user typed or
+// sent.
+
+#include "app/accountsession.h"
+#include "conversation/conversationmodel.h"
+#include "conversation/replytextitem.h"
+#include "readingwindow.h"
+
+#include "testmain.h"
+
+#include <QPointer>
+#include <QQuickItem>
+#include <QTest>
+
+namespace kov::tst_kovsleft {
+
+using namespace Qt::StringLiterals;
+using kov::test::messageOf;
+using kov::test::named;
+using kov::test::Reading;
+
+namespace {
+
+// Kovs enough that the first two opened go beyond what is kept.
+QList<Kov> kovs()
+{
+    QList<Kov> list;
+    for (int i = 1; i <= AccountSession::keptConversations + 2; ++i)
+        list.append(test::kovRecord(u"kov_%1"_s.arg(i), u"Kov %1"_s.arg(i)));
+    return list;
+}
+
+QList<Message> shortHistory(const Kov &kov)
+{
+    const QString cv = kov.conversationId;
+    return {messageOf(cv, u"q1"_s, 1, MessageRole::user, u"What changed this week?"_s),
+            messageOf(cv, u"a1"_s, 2, MessageRole::assistant, u"Two regions reported late; the rest held."_s)};
+}
+
+// The Kov's row clicked in the sidebar, the service answering its snapshot with `history`, until its transcript
+// lists it.
+QQuickItem *openKov(Reading &w, const Kov &kov, const QList<Message> &history)
+{
+    Snapshot opened = test::snapshot(history.constLast().sequence, history);
+    opened.conversation.id = kov.conversationId;
+    opened.conversation.kovId = kov.id;
+    w.app.api->answer(u"snapshot"_s, opened);
+    test::click(w.window, named(w.window->contentItem(), u"kovRow_"_s + kov.id));
+    QQuickItem *list = nullptr;
+    const bool listed = QTest::qWaitFor(
+        [&] {
+            list = named(w.window->contentItem(), u"transcript"_s);
+            const QPointer<ConversationModel> shown = w.app.app->session()->conversations.value(kov.conversationId);
+            return list && list->isVisible() && shown &&
+                   list->property("conversation").value<QObject *>() == shown.data() &&
+                   list->property("count").toInt() == history.size();
+        },
+        30000);
+    if (!listed)
+        return nullptr;
+    w.list = list;
+    return list;
+}
+
+} // namespace
+
+class TestKovsLeft : public QObject
+{
+    Q_OBJECT
+
+public:
+    static void initMain() { kov::test::prepareWindowTests(); }
+
+private Q_SLOTS:
+    void initTestCase() { kov::test::startWindowTests(); }
+    void cleanupTestCase() { kov::test::QmlProblems::uninstall(); }
+    void init() { kov::test::QmlProblems::list().clear(); }
+    void cleanup() { kov::test::drainEventLoop(); }
+
+    void theKovsOpenedLastAreKeptAndTheEarlierLetGo_data();
+    void theKovsOpenedLastAreKeptAndTheEarlierLetGo();
+};
+
+void TestKovsLeft::theKovsOpenedLastAreKeptAndTheEarlierLetGo_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("sent");
+    QTest::addColumn<bool>("letGo");
+    QTest::newRow("nothing typed") << QString() << false << true;
+    QTest::newRow("a draft typed") << u"half a thought about the regions"_s << false << true;
+    QTest::newRow("a message on its way") << u"please look at the north region"_s << true << false;
+}
+
+// The first Kov opened, something typed (and sent, the service not answering yet), then the other Kovs one after
+// another: the conversations opened last stay, the first two are let go unless something of theirs is still on
+// its way. The draft is in the composer when the first is opened again; the message on its way goes out.
+void TestKovsLeft::theKovsOpenedLastAreKeptAndTheEarlierLetGo()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, sent);
+    QFETCH(bool, letGo);
+
+    Reading w;
+    const QList<Kov> all = kovs();
+    w.open(all);
+    if (QTest::currentTestFailed())
+        return;
+    AccountSession *session = w.app.app->session();
+    QVERIFY(openKov(w, all[0], shortHistory(all[0])));
+    QTRY_VERIFY(test::isComposer(w.focused()));
+    const QPointer<ConversationModel> first = session->conversations.value(all[0].conversationId);
+    for (const QChar c : std::as_const(typed))
+        QTest::keyClick(w.window, c.toLatin1());
+    if (sent) {
+        w.app.api->hold(u"submit"_s);
+        w.app.api->answer(u"submit"_s, test::receipt(ReceiptStatus::queued));
+        QTest::keyClick(w.window, Qt::Key_Return);
+        QTRY_COMPARE(w.app.api->callCount(u"submit"_s), 1);
+    }
+
+    for (qsizetype i = 1; i < all.size(); ++i)
+        QVERIFY2(openKov(w, all[i], shortHistory(all[i])), qPrintable(all[i].id));
+    for (qsizetype i = all.size() - AccountSession::keptConversations; i < all.size(); ++i)
+        QVERIFY2(session->conversations.value(all[i].conversationId), qPrintable(all[i].id + u" was let go"_s));
+    QTRY_VERIFY(!session->conversations.value(all[1].conversationId));
+    QTRY_COMPARE(first.isNull(), letGo);
+
+    if (sent) {
+        w.app.api->release(u"submit"_s);
+        QTRY_VERIFY(!first->isSending());
+        QCOMPARE(w.app.api->callsOf(u"submit"_s).at(0).arguments.value(u"content"_s).toString(), typed);
+        QVERIFY(!first->hasUnsentMessage());
+    } else {
+        // Opened again: what was typed is in the composer.
+        QVERIFY(openKov(w, all[0], shortHistory(all[0])));
+        QTRY_VERIFY(test::isComposer(w.focused()));
+        QCOMPARE(session->conversations.value(all[0].conversationId)->draft(), typed);
+        QCOMPARE(named(w.window->contentItem(), u"composerTextBox"_s)->property("text").toString(), typed);
+    }
+    QVERIFY2(kov::test::QmlProblems::list().isEmpty(), qPrintable(kov::test::QmlProblems::list().join(u'\n')));
+}
+
+} // namespace kov::tst_kovsleft
+
+KOVS_TEST_MAIN(kov::tst_kovsleft::TestKovsLeft);
+
+#include "tst_kovsleft.moc"
