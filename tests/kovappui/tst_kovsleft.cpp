@@ -1,14 +1,17 @@
 // Kovs the user has opened and left, in the window the user gets: of Kovs opened one after another, the
 // conversations opened last stay whole and the earlier ones are given back, losing nothing the user typed or
-// sent.
+// sent; and a long reply left while its lines were still being laid out is not laid out again once its Kov,
+// let go meanwhile, is opened again.
 
 #include "app/accountsession.h"
 #include "conversation/conversationmodel.h"
+#include "conversation/replylines.h"
 #include "conversation/replytextitem.h"
 #include "readingwindow.h"
 
 #include "testmain.h"
 
+#include <QDateTime>
 #include <QPointer>
 #include <QQuickItem>
 #include <QTest>
@@ -80,6 +83,7 @@ private Q_SLOTS:
 
     void theKovsOpenedLastAreKeptAndTheEarlierLetGo_data();
     void theKovsOpenedLastAreKeptAndTheEarlierLetGo();
+    void aReplyLeftWhileLaidOutIsNotLaidOutAgain();
 };
 
 void TestKovsLeft::theKovsOpenedLastAreKeptAndTheEarlierLetGo_data()
@@ -138,6 +142,57 @@ void TestKovsLeft::theKovsOpenedLastAreKeptAndTheEarlierLetGo()
         QCOMPARE(session->conversations.value(all[0].conversationId)->draft(), typed);
         QCOMPARE(named(w.window->contentItem(), u"composerTextBox"_s)->property("text").toString(), typed);
     }
+    QVERIFY2(kov::test::QmlProblems::list().isEmpty(), qPrintable(kov::test::QmlProblems::list().join(u'\n')));
+}
+
+// A Kov whose reply is a megabyte, left before its lines are all laid out, and let go as the other Kovs are
+// opened: opened again, only what was not laid out is; left, let go and opened again once more, nothing is.
+void TestKovsLeft::aReplyLeftWhileLaidOutIsNotLaidOutAgain()
+{
+    Reading w;
+    const QList<Kov> all = kovs();
+    w.open(all);
+    if (QTest::currentTestFailed())
+        return;
+    AccountSession *session = w.app.app->session();
+    // Never laid out before, in this test or another: the lines of a text laid out are kept for the app's life.
+    QList<Message> history = test::seeded(all[0].conversationId, test::StandInShape::paras, 1024 * 1024);
+    history.last().content += u" Said at %1."_s.arg(QDateTime::currentMSecsSinceEpoch());
+    const qsizetype length = history.last().content.size();
+
+    const auto leaveAndLetGo = [&] {
+        for (qsizetype i = 1; i < all.size(); ++i)
+            QVERIFY2(openKov(w, all[i], shortHistory(all[i])), qPrintable(all[i].id));
+        QTRY_VERIFY(!session->conversations.value(all[0].conversationId));
+    };
+
+    qint64 handed = ReplyLines::laidOutByWorkers();
+    QVERIFY(openKov(w, all[0], history));
+    ReplyTextItem *text = nullptr;
+    QTRY_VERIFY((text = w.reply(u"r1"_s)));
+    w.window->grabWindow();
+    QVERIFY2(!text->lines().isComplete(), "laid out before it could be left");
+    leaveAndLetGo();
+    if (QTest::currentTestFailed())
+        return;
+    const qint64 before = ReplyLines::laidOutByWorkers() - handed;
+    QVERIFY(before > 0);
+
+    handed = ReplyLines::laidOutByWorkers();
+    QVERIFY(openKov(w, all[0], history));
+    w.settle();
+    QTRY_VERIFY((text = w.reply(u"r1"_s)) && text->lines().isComplete());
+    const qint64 again = ReplyLines::laidOutByWorkers() - handed;
+    QVERIFY2(again < length, qPrintable(u"%1 characters of %2 laid out again"_s.arg(again).arg(length)));
+    leaveAndLetGo();
+    if (QTest::currentTestFailed())
+        return;
+
+    handed = ReplyLines::laidOutByWorkers();
+    QVERIFY(openKov(w, all[0], history));
+    w.settle();
+    QTRY_VERIFY((text = w.reply(u"r1"_s)) && text->lines().isComplete());
+    QCOMPARE(ReplyLines::laidOutByWorkers() - handed, 0);
     QVERIFY2(kov::test::QmlProblems::list().isEmpty(), qPrintable(kov::test::QmlProblems::list().join(u'\n')));
 }
 

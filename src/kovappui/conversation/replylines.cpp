@@ -75,6 +75,8 @@ struct KeptLines
     }
 };
 
+std::atomic<qint64> workersLaidOut = 0;
+
 KeptLines &kept()
 {
     static KeptLines known;
@@ -127,6 +129,19 @@ void ReplyLines::watch()
             m_taking.start();
     });
     connect(&m_watcher, &QFutureWatcherBase::finished, this, &ReplyLines::take);
+}
+
+qint64 ReplyLines::laidOutByWorkers()
+{
+    return workersLaidOut.load();
+}
+
+void ReplyLines::keepWhole()
+{
+    // Whichever job laid out the last of them: a reply taken up from its kept start is kept whole once done,
+    // or it would be laid out from there again at every reopening.
+    if (m_keepWhenDone && laidOut() >= length() && m_document)
+        kept().keep(Kept{qHash(m_document->text()), length(), m_width, m_font.toString()}, m_lines);
 }
 
 QTextOption ReplyLines::textOption(const QFont &font)
@@ -302,7 +317,10 @@ void ReplyLines::layOutRest(int firstLine)
         return;
     }
     const QString description = m_font.toString();
-    if (from == 0 && length >= m_workerLength) {
+    // Lines laid out from the start, by this job or taken from those kept: kept whole once they reach the end.
+    // Never for lines laid out on from elsewhere (a delta's): each would read the whole text again to be kept.
+    m_keepWhenDone = from == 0 && length >= m_workerLength;
+    if (m_keepWhenDone) {
         const Kept key{qHash(m_document->text()), length, m_width, description};
         if (const auto found = kept().lines.constFind(key); found != kept().lines.cend()) {
             m_lines = found.value();
@@ -326,6 +344,7 @@ void ReplyLines::layOutRest(int firstLine)
         if (!m_tailExact)
             m_tail.clear();
         mergeTail();
+        keepWhole();
         countRest();
         Q_EMIT linesChanged(firstLine);
         return;
@@ -372,23 +391,35 @@ void ReplyLines::layOutRest(int firstLine)
             span.start -= offset;
         spans = std::move(own);
     }
-    m_watcher.setFuture(QtConcurrent::run(
-        [text = std::move(text), spans = std::move(spans), offset, from = from - offset, end = workerEnd - offset,
-         y = m_laidHeight, description, width = m_width, cancel = m_cancel](QPromise<QList<Line>> &promise) {
-            layOutFrom(text, spans, from, end, y, fontFrom(description), width, cancel.get(),
-                       [&promise, offset](QList<Line> slice) {
-                           for (Line &line : slice)
-                               line.start += offset;
-                           promise.addResult(std::move(slice));
-                       });
-        }));
+    auto work = [text = std::move(text), spans = std::move(spans), offset, from = from - offset,
+                 end = workerEnd - offset, y = m_laidHeight, description, width = m_width,
+                 cancel = m_cancel](QPromise<QList<Line>> &promise) {
+        layOutFrom(text, spans, from, end, y, fontFrom(description), width, cancel.get(),
+                   [&promise, offset](QList<Line> slice) {
+                       qint64 characters = 0;
+                       for (Line &line : slice) {
+                           line.start += offset;
+                           characters += line.length;
+                       }
+                       workersLaidOut += characters;
+                       promise.addResult(std::move(slice));
+                   });
+    };
+    // Handed over at the next turn of the event loop: lines asked for at a width a row only passes through (its
+    // delegate made, then sized to the list) are let go before any work is done for them.
+    QTimer::singleShot(0, this, [this, cancel = m_cancel, work = std::move(work)]() mutable {
+        if (cancel != m_cancel || cancel->load())
+            return;
+        m_workerStarted = true;
+        m_watcher.setFuture(QtConcurrent::run(std::move(work)));
+    });
     countRest();
     Q_EMIT linesChanged(firstLine);
 }
 
 void ReplyLines::take()
 {
-    if (!m_running || !m_cancel || m_cancel->load())
+    if (!m_running || !m_workerStarted || !m_cancel || m_cancel->load())
         return;
     m_taking.stop();
     const QFuture<QList<Line>> future = m_watcher.future();
@@ -417,8 +448,7 @@ void ReplyLines::take()
     if (joined) {
         cancelJob();
         m_dirtySince = -1;
-        if (m_jobStart == 0 && laidOut() >= length())
-            kept().keep(Kept{qHash(m_document->text()), length(), m_width, m_font.toString()}, m_lines);
+        keepWhole();
         layOutRest(firstLine);
         return;
     }
@@ -436,6 +466,7 @@ void ReplyLines::take()
         return;
     }
     m_running = false;
+    m_workerStarted = false;
     m_dirtySince = -1;
     if (!m_tail.isEmpty() && !m_tailExact) {
         // The whole's lines never started where the last lines did: its own stand to the end.
@@ -444,8 +475,7 @@ void ReplyLines::take()
         m_tail.clear();
     }
     mergeTail();
-    if (m_jobStart == 0 && laidOut() >= length())
-        kept().keep(Kept{qHash(m_document->text()), length(), m_width, m_font.toString()}, m_lines);
+    keepWhole();
     layOutRest(firstLine);
 }
 
@@ -486,6 +516,7 @@ void ReplyLines::cancelJob()
     if (!m_running)
         return;
     m_running = false;
+    m_workerStarted = false;
     m_cancel->store(true);
     m_cancel.reset();
     m_taking.stop();

@@ -93,6 +93,9 @@ public:
     std::unique_ptr<ReplyChunk> layOut(int first, int last, const QColor &linkColor) const;
     // The text option every line is laid out with in `font`: a tab stop every four blanks.
     static QTextOption textOption(const QFont &font);
+    // How many characters workers have laid out in this process: what tells a reply laid out again from one
+    // found whole.
+    static qint64 laidOutByWorkers();
 
 Q_SIGNALS:
     // The lines from `firstLine` on came, went or moved; or (`firstLine` the count) the height counted for what
@@ -118,6 +121,8 @@ private:
     void cut(int position);
     // The last lines join those from the start once these reach them.
     void mergeTail();
+    // Keeps the lines for the next row made for the same reply once they reach its end.
+    void keepWhole();
     // Last lines laid out from a word's start join those from the start at `line`, when one of them starts where
     // it does; whether they did.
     bool joinTail(const Line &line);
@@ -150,6 +155,10 @@ private:
     int m_taken = 0;
     bool m_running = false;
     int m_jobStart = 0;
+    // Whether the running job's lines, once they reach the end, are kept for the next row.
+    bool m_keepWhenDone = false;
+    // Whether the running job was handed to a worker yet: it is, a turn of the event loop after it was asked for.
+    bool m_workerStarted = false;
     int m_dirtySince = -1;
 };
 
