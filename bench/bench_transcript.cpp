@@ -38,12 +38,15 @@
 #include <QQuickWindow>
 #include <QTimer>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <iostream>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 
 // Names each screen module's registration, so that the linker keeps it.
 #include "main/screenmodules.h" // IWYU pragma: keep
@@ -380,7 +383,9 @@ BENCHMARK(deltaByTranscriptRows)->Iterations(40)->Repetitions(5);
 // The share of a core the process takes while nothing moves: a reply streamed, ended and left on screen
 // (after a second for what the end starts to settle: the Basic style's scroll bar fades out 450 ms after the
 // list last moved, over 200 ms), over two seconds. An animation or a timer left running where nothing shows
-// shows up here.
+// shows up here. The two seconds are counted by a thread of the measure's own, which leaves its own time out:
+// a timer on the window's thread ending them woke that thread once, and on a busy machine the kernel charges a
+// process of this size 2 to 6 ms for a wakeup after a long sleep, which the measure then read as the view's.
 double idleCoreShareAfterReply()
 {
     Shown shown(engine(), 10, Shape::paragraphs, 2000);
@@ -390,22 +395,34 @@ double idleCoreShareAfterReply()
     }
     shown.complete();
     shown.frame();
-    const auto processorSeconds = [] {
-        timespec used{};
-        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
-        return double(used.tv_sec) + double(used.tv_nsec) / 1e9;
-    };
     const auto idle = [](int milliseconds) {
         QEventLoop loop;
         QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
         loop.exec();
     };
     idle(1000);
-    QElapsedTimer clock;
-    clock.start();
-    const double before = processorSeconds();
-    idle(2000);
-    return (processorSeconds() - before) / (double(clock.nsecsElapsed()) / 1e9) * 100;
+    // Every thread's processor time but the calling one's.
+    const auto othersSeconds = [] {
+        timespec own{};
+        timespec all{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &own);
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &all);
+        return double(all.tv_sec - own.tv_sec) + double(all.tv_nsec - own.tv_nsec) / 1e9;
+    };
+    QEventLoop loop;
+    double share = 0;
+    std::thread counter([&loop, &share, othersSeconds] {
+        QElapsedTimer clock;
+        clock.start();
+        const double before = othersSeconds();
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        // The two clocks are read one after the other: a few nanoseconds of the thread's own may fall either side.
+        share = std::max(0.0, (othersSeconds() - before) / (double(clock.nsecsElapsed()) / 1e9) * 100);
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    loop.exec();
+    counter.join();
+    return share;
 }
 
 } // namespace
