@@ -1,6 +1,5 @@
 #include "replytextitem.h"
 
-#include "conversation/conversationmodel.h"
 #include "conversation/messagerowpresentation.h"
 #include "conversation/replyparts.h"
 #include "conversation/replyreading.h"
