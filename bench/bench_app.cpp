@@ -34,7 +34,8 @@
 // - A Kov whose newest reply is 1 MB or 5 MB reopened, against a Kov of short messages: another Kov opened,
 //   then a click on its row in the sidebar; the GUI thread's processor time from the click to the first frame
 //   that shows the reply's last words (goals: within 200 ms at 1 MB and 1 s at 5 MB), the time on the clock, and
-//   the GUI thread's processor time until nothing has been drawn for a second.
+//   the GUI thread's processor time until nothing has been drawn for a second; and the GUI thread's longest
+//   pause meanwhile (goal: at most 50 ms), timed as wheel-through times it.
 // streaming (a real window: without a display the rows say so and measure nothing):
 // - The processor time of the whole app process while a reply streams at about 50 deltas a second into the
 //   shown conversation, as a share of one core: for a reply of short paragraphs and for one long paragraph,
@@ -45,7 +46,8 @@
 //   same over the second tenth (goal: within 1.2x: a delta costs what it costs whatever came before it), and how
 //   long after the last delta the app holds the whole reply (goal: within a second).
 //
-//     bench_app <path to kovs> [memory|finished|streaming] [rounds]      (every group unless one is named)
+//     bench_app <path to kovs> [memory|finished|streaming|reopened] [rounds]   (every group unless one is named;
+//                                                                               reopened: those rows of finished)
 //
 // In a smoke run (KOVS_BENCH_SMOKE=1, bench/smoke.h) each row runs one round at the small sizes of sizes(),
 // and a row that cannot run fails the program.
@@ -1286,6 +1288,9 @@ public:
     std::vector<double> wallMs;
     // To the end of what the click started: until no frame has been drawn for a second.
     std::vector<double> settledMs;
+    // The GUI thread's longest pause from the click until settled, and its pauses over 50 ms.
+    std::vector<double> longestPauseMs;
+    std::vector<double> longPauses;
     bool timedOut = false;
     static constexpr int limitMs = 20000;
 
@@ -1295,6 +1300,7 @@ private:
     bool reopen(bool first)
     {
         m_app->tell("watch " + m_last.trimmed().toUtf8());
+        m_app->tell("pauses");
         const auto clicked = m_app->ask("click kov_1", "clicked", 30000);
         if (!clicked)
             return false;
@@ -1307,10 +1313,15 @@ private:
         const auto settled = m_app->ask("settle", "settled", 300000);
         if (!settled)
             return false;
+        const auto paused = m_app->ask("paused", "paused", 30000);
+        if (!paused)
+            return false;
         if (!first) {
             wallMs.push_back(double(drawn->value(0).toLongLong() - clicked->value(0).toLongLong()) / 1e6);
             processorMs.push_back(drawn->value(1).toDouble() - clicked->value(1).toDouble());
             settledMs.push_back(settled->value(0).toDouble() - clicked->value(1).toDouble());
+            longestPauseMs.push_back(paused->value(0).toDouble());
+            longPauses.push_back(paused->value(2).toDouble());
         }
         return true;
     }
@@ -1354,6 +1365,11 @@ bool measureReopened(int rounds)
                     wall.high, spreadOf(side->settledMs).median, drawingName(), baseProcessor, baseWall,
                     spreadOf(base.settledMs).median, side->processorMs.size(), goal,
                     bench::judged(processor.median <= goal));
+        const Spread pause = spreadOf(side->longestPauseMs);
+        std::printf("%-58s %6.0f ms (%.0f-%.0f; %.0f pauses over 50 ms; short messages: %.0f ms) goal <= 50 ms: %s\n",
+                    qPrintable(u"  longest GUI pause while it opens"_s), pause.median, pause.low, pause.high,
+                    spreadOf(side->longPauses).median, spreadOf(base.longestPauseMs).median,
+                    bench::judged(pause.median <= 50));
     }
     std::fflush(stdout);
     return true;
@@ -1646,8 +1662,9 @@ int main(int argc, char **argv)
     const QStringList arguments = QCoreApplication::arguments();
     const QString row = arguments.value(2);
     const int rounds = arguments.size() > 3 ? std::max(1, arguments.value(3).toInt()) : bench::smokeRun() ? 1 : 3;
-    if (arguments.size() < 2 || (!row.isEmpty() && row != u"memory" && row != u"finished" && row != u"streaming")) {
-        std::fprintf(stderr, "usage: bench_app <path to kovs> [memory|finished|streaming] [rounds]\n");
+    if (arguments.size() < 2 ||
+        (!row.isEmpty() && row != u"memory" && row != u"finished" && row != u"streaming" && row != u"reopened")) {
+        std::fprintf(stderr, "usage: bench_app <path to kovs> [memory|finished|streaming|reopened] [rounds]\n");
         return 2;
     }
     kovsProgram = arguments.value(1);
@@ -1665,6 +1682,7 @@ int main(int argc, char **argv)
             !asked(u"memory") || (measureMemory(rounds) && measureGivenBack(rounds) && measureManyOpened(rounds));
         measured = measured && (!asked(u"finished") ||
                                 (measureFinished(rounds) && measureReopened(rounds) && measureHomeInTable(rounds)));
+        measured = measured && (row != u"reopened" || measureReopened(rounds));
         measured = measured && (!asked(u"streaming") || (measureWheelWhileStreaming(rounds) &&
                                                          measureStreaming(rounds) && measureLongStreams(rounds)));
         QCoreApplication::exit(measured ? 0 : 1);

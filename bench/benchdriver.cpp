@@ -29,6 +29,9 @@
 //   frames <message id>    "frames <frames drawn so far> <characters of that message>"
 //   settle                 "settled <GUI thread's processor time>" once no frame has been drawn for a second
 //   resize <width>         "resized <width>": the window made that wide, as a user drags its edge
+//   pauses                 the GUI thread's pauses watched from now on (as for wheel-through)
+//   paused                 "paused <longest pause ms> <GUI thread's processor ms in it> <pauses longer than
+//                          50 ms>" since "pauses", which ends the watch
 //
 // Every step runs from the application's own event loop, never from a loop of its own inside it: what the
 // window deletes later while such a loop runs would stay until that loop returns.
@@ -260,6 +263,10 @@ private:
                 settle();
             else if (command == u"resize")
                 resize(argument.toInt());
+            else if (command == u"pauses")
+                watchPauses();
+            else if (command == u"paused")
+                paused();
             else
                 fail("an unknown command");
         }
@@ -433,6 +440,14 @@ private:
         m_longestPauseProcessor = 0;
         m_longPauses = 0;
         m_pauses.start();
+    }
+
+    void paused()
+    {
+        tick();
+        m_pauses.stop();
+        say("paused " + QByteArray::number(double(m_longestPause) / 1e6, 'f', 1) + ' ' +
+            QByteArray::number(m_longestPauseProcessor, 'f', 1) + ' ' + QByteArray::number(m_longPauses));
     }
 
     void tick()

@@ -3,6 +3,7 @@
 #include "core/logging.h"
 
 #include <QHostAddress>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 
@@ -91,6 +92,11 @@ RequestPipeline::RetryDelay RequestPipeline::standardRetryDelay(Sleep sleep)
 APIError RequestPipeline::mapError(const QByteArray &body, int status, const HTTPHeaders &headers)
 {
     return kov::mapError(body, status, headers);
+}
+
+QFuture<void> RequestPipeline::runAside(std::function<void()> work)
+{
+    return QtConcurrent::run(std::move(work));
 }
 
 std::optional<QUrl> RequestPipeline::requestURL(const QString &path, const QList<QueryItem> &query) const

@@ -6,6 +6,7 @@
 #include "networking/httptransport.h"
 #include "networking/signeddownload.h"
 
+#include <QCoro/QCoroFuture>
 #include <QList>
 #include <QString>
 #include <QUrl>
@@ -124,6 +125,10 @@ public:
     template <class T>
     static T decode(const QByteArray &bytes);
 
+    // Answers from this size on are decoded by request() on a worker thread: at megabytes (a long
+    // conversation's snapshot) the decoding would stall the window, below it the trip costs more than it saves.
+    static constexpr qsizetype decodedAsideBytes = 64 * 1024;
+
     int maxAttempts() const { return m_maxAttempts; }
 
 private:
@@ -133,6 +138,8 @@ private:
 
     std::optional<QUrl> requestURL(const QString &path, const QList<QueryItem> &query) const;
     std::optional<QUrl> signedURL(const QString &address) const;
+    // Runs `work` on a worker thread.
+    static QFuture<void> runAside(std::function<void()> work);
     // `beforeAttempt`, when given, runs before every attempt is sent.
     QCoro::Task<APIAnswer> send(HTTPRequest request, bool authenticated, int attempts, CancelledLoad cancelledLoad,
                                 CancelToken cancel, std::function<void()> beforeAttempt = {}) const;
@@ -166,10 +173,30 @@ QCoro::Task<T> RequestPipeline::request(QString method, QString path, QList<Quer
         call.body = Coding::encodeBytes(body);
     call.authenticated = authenticated;
     call.retry = retry;
-    const APIAnswer answer = co_await exchange(std::move(call), std::move(cancel));
+    const APIAnswer answer = co_await exchange(std::move(call), cancel);
     if (!answer.response.isSuccess())
         throw mapError(answer.response.body, answer.response.status, answer.response.headers);
-    co_return decode<T>(answer.response.body);
+    if (answer.response.body.size() < decodedAsideBytes)
+        co_return decode<T>(answer.response.body);
+    // A future carries only QException's kind of error: the decoder's own is kept beside the value.
+    struct Decoded
+    {
+        std::optional<T> value;
+        std::optional<APIError> failure;
+    };
+    const auto decoded = std::make_shared<Decoded>();
+    QFuture<void> decoding = runAside([decoded, body = answer.response.body] {
+        try {
+            decoded->value.emplace(decode<T>(body));
+        } catch (const APIError &error) {
+            decoded->failure = error;
+        }
+    });
+    co_await decoding;
+    cancel.throwIfCancelled();
+    if (decoded->failure)
+        throw *decoded->failure;
+    co_return std::move(*decoded->value);
 }
 
 } // namespace kov

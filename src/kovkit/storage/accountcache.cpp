@@ -5,10 +5,13 @@
 #include "storage/cachestore.h"
 
 #include <QHash>
+#include <QMutex>
 #include <QObject>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <algorithm>
+#include <any>
 
 using namespace Qt::StringLiterals;
 
@@ -42,6 +45,19 @@ QString draftKey(const QString &conversationId)
 
 } // namespace
 
+// The values handed to the writer and not yet in the store, readable meanwhile; shared with the writer's thread.
+struct InFlight
+{
+    struct Value
+    {
+        quint64 serial = 0;
+        std::any value; // empty: a removal
+    };
+    QMutex lock;
+    QHash<QString, Value> values;
+    quint64 lastSerial = 0;
+};
+
 struct AccountCache::State
 {
     QString accountId;
@@ -52,8 +68,17 @@ struct AccountCache::State
     // Drafts the store refused: still read back in this run, written again with the next change.
     QHash<QString, QString> unsavedDrafts;
     QObject flushContext; // ends a scheduled flush together with the state
+    std::shared_ptr<InFlight> inFlight = std::make_shared<InFlight>();
+    // One thread takes the large values in the order given: a transcript's encoding and synced write take
+    // long enough at megabytes to stall the window.
+    QThreadPool writer;
 
-    ~State() { flush(); }
+    State() { writer.setMaxThreadCount(1); }
+    ~State()
+    {
+        flush();
+        writer.waitForDone();
+    }
 
     // Nothing is written once closed, or once the account's values were removed after the handle was made.
     bool writable() const { return !closed && store->removals(accountId) == removals; }
@@ -61,6 +86,15 @@ struct AccountCache::State
     template <class T>
     std::optional<T> load(const QString &key) const
     {
+        {
+            const QMutexLocker locker(&inFlight->lock);
+            if (const auto it = inFlight->values.constFind(key); it != inFlight->values.cend()) {
+                if (!it->value.has_value())
+                    return std::nullopt;
+                if (const T *value = std::any_cast<T>(&it->value))
+                    return *value;
+            }
+        }
         const auto bytes = store->read(accountId, key);
         if (!bytes)
             return std::nullopt;
@@ -82,6 +116,42 @@ struct AccountCache::State
     {
         if (writable())
             store->remove(accountId, key);
+    }
+
+    // The same on the writer's thread; reads see the value at once. The writer checks the removals right
+    // before it writes, under the store's guard, so a sign-out's removal is never overtaken.
+    template <class T>
+    void saveLater(const QString &key, const T &value)
+    {
+        if (writable())
+            handOver(key, value, [value] { return Coding::encodeBytes(value); });
+    }
+
+    void removeLater(const QString &key)
+    {
+        if (writable())
+            handOver(key, std::any(), {});
+    }
+
+    // `encode` empty: a removal.
+    void handOver(const QString &key, std::any value, std::function<QByteArray()> encode)
+    {
+        quint64 serial = 0;
+        {
+            const QMutexLocker locker(&inFlight->lock);
+            serial = ++inFlight->lastSerial;
+            inFlight->values.insert(key, {serial, std::move(value)});
+        }
+        writer.start([inFlight = inFlight, store = store, accountId = accountId, removals = removals, key, serial,
+                      encode = std::move(encode)] {
+            if (encode)
+                store->writeUnlessRemoved(accountId, key, encode(), removals);
+            else
+                store->removeUnlessRemoved(accountId, key, removals);
+            const QMutexLocker locker(&inFlight->lock);
+            if (const auto it = inFlight->values.constFind(key); it != inFlight->values.cend() && it->serial == serial)
+                inFlight->values.erase(it);
+        });
     }
 
     void flush()
@@ -132,7 +202,7 @@ QList<Message> AccountCache::messages(const QString &conversationId) const
 
 void AccountCache::saveMessages(const QList<Message> &messages, const QString &conversationId) const
 {
-    d->save(messagesKey(conversationId), messages.size() > messageLimit ? messages.last(messageLimit) : messages);
+    d->saveLater(messagesKey(conversationId), messages.size() > messageLimit ? messages.last(messageLimit) : messages);
 }
 
 QList<Run> AccountCache::runs(const QString &conversationId) const
@@ -142,7 +212,7 @@ QList<Run> AccountCache::runs(const QString &conversationId) const
 
 void AccountCache::saveRuns(const QList<Run> &runs, const QString &conversationId) const
 {
-    d->save(runsKey(conversationId), runs);
+    d->saveLater(runsKey(conversationId), runs);
 }
 
 std::optional<PendingOperation> AccountCache::pendingOperation(const QString &conversationId) const
@@ -238,8 +308,8 @@ void AccountCache::removeConversation(const QString &conversationId) const
 {
     d->pendingDrafts.remove(conversationId);
     d->unsavedDrafts.remove(conversationId);
-    d->remove(messagesKey(conversationId));
-    d->remove(runsKey(conversationId));
+    d->removeLater(messagesKey(conversationId));
+    d->removeLater(runsKey(conversationId));
     d->remove(pendingKey(conversationId));
     d->remove(draftKey(conversationId));
 }
@@ -249,10 +319,17 @@ void AccountCache::flushDrafts() const
     d->flush();
 }
 
+void AccountCache::waitForWrites() const
+{
+    d->writer.waitForDone();
+}
+
 void AccountCache::close() const
 {
     d->flush();
     d->closed = true;
+    // What was accepted reaches the store before a sign-out goes on to remove the account's values.
+    d->writer.waitForDone();
 }
 
 bool AccountCache::isClosed() const

@@ -42,12 +42,14 @@ public:
     void saveKovs(const QList<Kov> &kovs) const;
 
     QList<Message> messages(const QString &conversationId) const;
-    // Only the last 50 of the list are kept, in the caller's order.
+    // Only the last 50 of the list are kept, in the caller's order. Encoded and written on a thread of the
+    // handle's own, in the order given; the handle reads the value back at once.
     void saveMessages(const QList<Message> &messages, const QString &conversationId) const;
 
     // The finished runs of the cached messages: the tokens and the time each reply took, which the service's
     // messages do not carry.
     QList<Run> runs(const QString &conversationId) const;
+    // Written as the messages are.
     void saveRuns(const QList<Run> &runs, const QString &conversationId) const;
 
     std::optional<PendingOperation> pendingOperation(const QString &conversationId) const;
@@ -80,7 +82,10 @@ public:
 
     // Writes any coalesced draft now.
     void flushDrafts() const;
-    // Flushes the drafts; from then on no copy of this handle writes or removes anything.
+    // Waits until the messages and runs saved so far are in the store (or refused by it).
+    void waitForWrites() const;
+    // Flushes the drafts and waits for the messages and runs saved so far; from then on no copy of this handle
+    // writes or removes anything. The last copy's end waits the same way.
     void close() const;
     bool isClosed() const;
 

@@ -21,14 +21,32 @@ quint64 CacheStore::removals(const QString &account) const
     return m_everythingRemovals + m_accountRemovals.value(account);
 }
 
+bool CacheStore::writeUnlessRemoved(const QString &account, const QString &key, const QByteArray &data,
+                                    quint64 removalsSeen)
+{
+    const QMutexLocker guarded(&m_guardedLock);
+    return removals(account) == removalsSeen && write(account, key, data);
+}
+
+bool CacheStore::removeUnlessRemoved(const QString &account, const QString &key, quint64 removalsSeen)
+{
+    const QMutexLocker guarded(&m_guardedLock);
+    if (removals(account) != removalsSeen)
+        return false;
+    remove(account, key);
+    return true;
+}
+
 void CacheStore::noteRemoved(const QString &account)
 {
+    const QMutexLocker guarded(&m_guardedLock);
     const QMutexLocker locker(&m_removalsLock);
     ++m_accountRemovals[account];
 }
 
 void CacheStore::noteRemovedEverything()
 {
+    const QMutexLocker guarded(&m_guardedLock);
     const QMutexLocker locker(&m_removalsLock);
     ++m_everythingRemovals;
 }

@@ -40,12 +40,21 @@ public:
     // back what a sign-out removed.
     quint64 removals(const QString &account) const;
 
+    // write() and remove(), unless the account's values were removed since its count of removals was
+    // `removalsSeen` (then nothing, and false). A removal waits for such a write under way, so a value written
+    // from another thread never outlives the removal that should have ended it.
+    virtual bool writeUnlessRemoved(const QString &account, const QString &key, const QByteArray &data,
+                                    quint64 removalsSeen);
+    bool removeUnlessRemoved(const QString &account, const QString &key, quint64 removalsSeen);
+
 protected:
     static bool isUsableName(const QString &name) { return !name.isEmpty(); }
+    // Called before the values go.
     void noteRemoved(const QString &account);
     void noteRemovedEverything();
 
 private:
+    QMutex m_guardedLock; // held by a guarded write or removal, and by a count of removals going up
     mutable QMutex m_removalsLock;
     quint64 m_everythingRemovals = 0;
     QHash<QString, quint64> m_accountRemovals;

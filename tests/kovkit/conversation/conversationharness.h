@@ -59,7 +59,7 @@ public:
             ++transcriptWrites;
         return InMemoryCacheStore::write(account, key, data, durability);
     }
-    int transcriptWrites = 0;
+    int transcriptWrites = 0; // the cache writes transcripts on a thread of its own: waitForWrites() first
 };
 
 // The shared conversation fixture over the service above and a counting cache store. `unread` reaches the
@@ -87,6 +87,7 @@ struct ConversationHarness : ConversationFixture
             record.unread = unread;
             made.update(record);
         }
+        cache.waitForWrites();
         counting->transcriptWrites = 0;
         return made;
     }

@@ -669,6 +669,7 @@ private slots:
         const qsizetype calls = r.service->calls().size();
         const qsizetype streams = r.events->producers.size();
         const std::optional<PendingOperation> pending = r.cache.pendingOperation(u"conv_1"_s);
+        r.cache.waitForWrites();
         r.cacheStore->changes = 0;
 
         r.end();

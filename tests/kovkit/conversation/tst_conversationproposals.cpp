@@ -92,6 +92,7 @@ private slots:
                                      memoryProposal(u"p1"_s, ProposalStatus(incoming), u"new text"_s))));
         QCOMPARE(int(model.store()->proposal(u"p1"_s)->status), result);
         const bool replaced = result == incoming;
+        f.cache.waitForWrites();
         QCOMPARE(f.counting->transcriptWrites, replaced ? 1 : 0);
         QCOMPARE(f.cachedProposals(u"m1"_s).first().status, ProposalStatus(result));
     }
@@ -117,9 +118,11 @@ private slots:
 
         Proposal early = skillProposalRecord(u"p3"_s, ProposalStatus::pending);
         early.messageId = u"m4"_s;
+        f.cache.waitForWrites();
         const int writes = f.counting->transcriptWrites;
         model.sync()->apply(envelope(3, EventPayload(EventType::proposalUpdated, early)));
         QVERIFY(!model.store()->proposal(u"p3"_s));
+        f.cache.waitForWrites();
         QCOMPARE(f.counting->transcriptWrites, writes);
         model.sync()->apply(envelope(4, EventPayload(EventType::messageCreated, message(u"m4"_s, 4))));
         QVERIFY(model.store()->proposal(u"p3"_s));
@@ -409,6 +412,7 @@ private slots:
         QCOMPARE(model.store()->messages().first().delegations.at(0).status.rawValue(), shown);
         QCOMPARE(model.store()->messages().first().delegations.at(1).status,
                  DelegationStatus(DelegationStatusCase::pending));
+        f.cache.waitForWrites();
         QCOMPARE(f.counting->transcriptWrites, writes);
         QVERIFY(model.delegations()->tasks().contains(u"task_1"_s));
     }

@@ -135,6 +135,7 @@ private slots:
         gate.open();
         drainEventLoop();
         QCOMPARE(f.flags(), flags);
+        f.cache.waitForWrites();
         QCOMPARE(f.counting->transcriptWrites, writes);
         const ConnectionSuggestion after = model.store()->messages().at(1).connectionSuggestions.first();
         QCOMPARE(model.suggestions()->state(after), failure.isEmpty() ? ConnectionSuggestionState::connected()
@@ -236,6 +237,7 @@ private slots:
                                                                           update == 4 ? u"gitlab"_s : u"github"_s))));
         }
         QCOMPARE(f.flags(), flags);
+        f.cache.waitForWrites();
         QCOMPARE(f.counting->transcriptWrites, writes);
         int failures = 0;
         for (const ConnectionSuggestion &s : {mcp(u"linear"_s), github()})

@@ -84,6 +84,13 @@ namespace {
 
 const QByteArray pongBody = R"({"id":"p1","n":7})";
 
+// The same object with a field the record does not read, long enough to be decoded aside.
+QByteArray padded(QByteArray object)
+{
+    object.chop(1);
+    return object + ",\"pad\":\"" + QByteArray(RequestPipeline::decodedAsideBytes, 'x') + "\"}";
+}
+
 // One scripted outcome of a send.
 struct Scripted
 {
@@ -314,6 +321,61 @@ private slots:
         Harness harness;
         harness.transport->answer(200, R"({"n":7,"id":"p1","extra":[1]})");
         QCOMPARE(runTask(harness.client.request<Pong>(u"GET"_s, u"/pong"_s)), (Pong{u"p1"_s, 7}));
+    }
+
+    // A long answer (a conversation's snapshot at megabytes) is decoded away from the GUI thread: the call
+    // has not ended when the answer is in, and ends as the answer says, or as cancelled when cancelled meanwhile.
+    void largeAnswersAreDecodedAside_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("cancel");
+        QTest::addColumn<bool>("aside");
+        QTest::addColumn<QString>("outcome"); // "ok", "decoding" or "cancelled"
+
+        const QByteArray large = padded(pongBody);
+        const QByteArray undecodable = padded(R"({"id":"p1"})");
+        QTest::newRow("short, at once") << pongBody << false << false << u"ok"_s;
+        QTest::newRow("long") << large << false << true << u"ok"_s;
+        QTest::newRow("long, not decodable") << undecodable << false << true << u"decoding"_s;
+        QTest::newRow("long, cancelled while decoded") << large << true << true << u"cancelled"_s;
+        QTest::newRow("long, not decodable, cancelled") << undecodable << true << true << u"cancelled"_s;
+    }
+    void largeAnswersAreDecodedAside()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(bool, cancel);
+        QFETCH(bool, aside);
+        QFETCH(QString, outcome);
+
+        Harness harness;
+        harness.transport->answer(200, body);
+        CancelSource source;
+        auto task = harness.client.request<Pong>(u"GET"_s, u"/pong"_s, {}, NoBody{}, true, true, source.token());
+        // The recording transport answers at once: only the decoding can still be under way.
+        QCOMPARE(!task.isReady(), aside);
+        if (cancel)
+            source.cancel();
+
+        std::optional<Pong> pong;
+        Outcome result;
+        try {
+            pong = runTask(std::move(task));
+            result.ok = true;
+        } catch (const APIError &error) {
+            result.error = error;
+        } catch (const CancelledError &) {
+            result.cancelled = true;
+        }
+        QCOMPARE(result.ok, outcome == u"ok"_s);
+        QCOMPARE(result.cancelled, outcome == u"cancelled"_s);
+        QCOMPARE(result.error.has_value(), outcome == u"decoding"_s);
+        if (result.ok)
+            QCOMPARE(*pong, (Pong{u"p1"_s, 7}));
+        if (result.error) {
+            QCOMPARE(result.error->kind(), APIError::Kind::decoding);
+            QVERIFY(result.error->description().contains(u"\"n\""_s));
+        }
+        QCOMPARE(harness.transport->requests().size(), 1);
     }
 
     void requestShape_data()

@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -37,6 +39,43 @@ public:
         return !refuse && InMemoryCacheStore::write(account, key, data, durability);
     }
 };
+
+// A slow disk: while held, the transcript writes the handle's writer hands over wait before they are tried.
+class HeldStore : public InMemoryCacheStore
+{
+public:
+    HeldStore() { m_open.release(1 << 20); }
+    void hold() { m_open.acquire(1 << 20); }
+    void release() { m_open.release(1 << 20); }
+    bool writeUnlessRemoved(const QString &account, const QString &key, const QByteArray &data,
+                            quint64 removalsSeen) override
+    {
+        m_open.acquire();
+        m_open.release();
+        return InMemoryCacheStore::writeUnlessRemoved(account, key, data, removalsSeen);
+    }
+    // Lets the writer go on from a draft's write, which a handle makes on the GUI thread as it closes.
+    bool write(const QString &account, const QString &key, const QByteArray &data, Durability durability) override
+    {
+        if (releaseOnDraft && key.startsWith(u"draft."_s))
+            release();
+        return InMemoryCacheStore::write(account, key, data, durability);
+    }
+    bool releaseOnDraft = false;
+
+private:
+    QSemaphore m_open;
+};
+
+Run finishedRun(int number)
+{
+    Run run;
+    run.id = u"run_%1"_s.arg(number);
+    run.conversationId = u"c1"_s;
+    run.status = RunStatus::completed;
+    run.createdAt = QDateTime::fromMSecsSinceEpoch(1'700'000'000'000, Qt::UTC);
+    return run;
+}
 
 Message message(int number)
 {
@@ -629,6 +668,131 @@ private slots:
         QCOMPARE(store->read(u"u1"_s, u"draft.c1"_s), std::nullopt);
         QCOMPARE(cache.messages(u"c2"_s).size(), 2);
         QCOMPARE(cache.draft(u"c2"_s), u"draft"_s);
+    }
+
+    // A transcript is written by a thread of the handle's own: until it is, the handle reads back what was
+    // saved last, and the store ends with the last of the saves and removals, in the order they were made.
+    void transcriptsReadBackBeforeTheyAreWritten_data()
+    {
+        QTest::addColumn<QStringList>("steps"); // "messages <count>", "runs <count>", "remove"
+        QTest::addColumn<int>("messages");      // read back and stored at the end, after a message and a run
+        QTest::addColumn<int>("runs");
+        QTest::newRow("messages") << QStringList{u"messages 2"_s} << 2 << 1;
+        QTest::newRow("messages twice") << QStringList{u"messages 2"_s, u"messages 3"_s} << 3 << 1;
+        QTest::newRow("runs") << QStringList{u"runs 2"_s} << 1 << 2;
+        QTest::newRow("saved, then removed") << QStringList{u"messages 2"_s, u"runs 1"_s, u"remove"_s} << 0 << 0;
+        QTest::newRow("removed, then saved") << QStringList{u"remove"_s, u"messages 4"_s, u"runs 1"_s} << 4 << 1;
+    }
+    void transcriptsReadBackBeforeTheyAreWritten()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(int, messages);
+        QFETCH(int, runs);
+        const auto store = std::make_shared<HeldStore>();
+        AccountCache cache(u"u1"_s, store);
+        cache.saveMessages(tst_accountcache::messages(1), u"c1"_s);
+        cache.saveRuns({finishedRun(9)}, u"c1"_s);
+        cache.waitForWrites();
+
+        store->hold();
+        auto released = qScopeGuard([&store] { store->release(); }); // a failed check must not leave the writer held
+        for (const QString &step : steps) {
+            const int count = step.section(u' ', 1).toInt();
+            if (step.startsWith(u"messages"_s)) {
+                cache.saveMessages(tst_accountcache::messages(count), u"c1"_s);
+            } else if (step.startsWith(u"runs"_s)) {
+                QList<Run> saved;
+                for (int i = 1; i <= count; ++i)
+                    saved.append(finishedRun(i));
+                cache.saveRuns(saved, u"c1"_s);
+            } else {
+                cache.removeConversation(u"c1"_s);
+            }
+        }
+        const auto check = [&](const AccountCache &reader) {
+            QCOMPARE(reader.messages(u"c1"_s).size(), messages);
+            QCOMPARE(reader.runs(u"c1"_s).size(), runs);
+            if (messages > 0)
+                QCOMPARE(reader.messages(u"c1"_s).last().id, u"msg_%1"_s.arg(messages));
+        };
+        check(cache);
+        // Still the first transcript on disk (a removal is not held): what read back was the handle's.
+        if (!steps.contains(u"remove"_s)) {
+            const std::optional<QByteArray> stored = store->read(u"u1"_s, u"messages.c1"_s);
+            QVERIFY(stored.has_value());
+            QCOMPARE(Coding::decodeBytes<QList<Message>>(*stored).size(), 1);
+        }
+
+        released.dismiss();
+        store->release();
+        cache.waitForWrites();
+        check(cache);
+        check(AccountCache(u"u1"_s, store)); // what the store holds
+    }
+
+    // A sign-out removes the account's values while a transcript still waits for the disk: it is not written
+    // after all. A removal of another account leaves it to be written.
+    void aRemovalWhileATranscriptWaitsLeavesNothing_data()
+    {
+        QTest::addColumn<QString>("removal"); // "account", "everything", "another account"
+        QTest::addColumn<bool>("written");
+        QTest::newRow("the account") << u"account"_s << false;
+        QTest::newRow("everything") << u"everything"_s << false;
+        QTest::newRow("another account") << u"another account"_s << true;
+    }
+    void aRemovalWhileATranscriptWaitsLeavesNothing()
+    {
+        QFETCH(QString, removal);
+        QFETCH(bool, written);
+        const auto store = std::make_shared<HeldStore>();
+        const AccountCache cache(u"u1"_s, store);
+        store->hold();
+        cache.saveMessages(messages(3), u"c1"_s);
+        cache.saveRuns({finishedRun(1)}, u"c1"_s);
+        if (removal == u"account"_s)
+            store->removeAll(u"u1"_s);
+        else if (removal == u"everything"_s)
+            store->removeEverything();
+        else
+            store->removeAll(u"u2"_s);
+        store->release();
+        cache.close();
+        QCOMPARE(store->accountsWithData().contains(u"u1"_s), written);
+        QCOMPARE(store->read(u"u1"_s, u"messages.c1"_s).has_value(), written);
+        QCOMPARE(store->read(u"u1"_s, u"runs.c1"_s).has_value(), written);
+    }
+
+    // Closing (sign-out, quit) waits for what was accepted before it: the transcript is in the store when
+    // close() returns, and nothing saved later is.
+    void closeWritesWhatWasAccepted()
+    {
+        const auto store = std::make_shared<HeldStore>();
+        const AccountCache cache(u"u1"_s, store);
+        store->hold();
+        store->releaseOnDraft = true; // the writer goes on once close() has begun
+        cache.saveMessages(messages(60), u"c1"_s);
+        cache.saveRuns({finishedRun(1)}, u"c1"_s);
+        cache.setDraft(u"typed"_s, u"c1"_s);
+        cache.close();
+        const std::optional<QByteArray> stored = store->read(u"u1"_s, u"messages.c1"_s);
+        QVERIFY(stored.has_value());
+        QCOMPARE(Coding::decodeBytes<QList<Message>>(*stored).size(), 50);
+        QVERIFY(store->read(u"u1"_s, u"runs.c1"_s).has_value());
+
+        cache.saveMessages(messages(1), u"c2"_s);
+        cache.waitForWrites();
+        QCOMPARE(store->read(u"u1"_s, u"messages.c2"_s), std::nullopt);
+    }
+
+    // The last copy of a handle going (the app quitting) writes what was accepted too.
+    void theLastCopyGoingWritesWhatWasAccepted()
+    {
+        const auto store = std::make_shared<FileCacheStore>(root());
+        {
+            const AccountCache cache(u"u1"_s, store);
+            cache.saveMessages(messages(5), u"c1"_s);
+        }
+        QCOMPARE(AccountCache(u"u1"_s, std::make_shared<FileCacheStore>(root())).messages(u"c1"_s).size(), 5);
     }
 
     void handlesOfOneAccountShareAndAccountsAreApart()
