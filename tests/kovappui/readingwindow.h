@@ -9,7 +9,6 @@
 #include "main/sidebarmodel.h"
 #include "shippedwindow.h"
 #include "transcriptfixture.h"
-#include "windowfixture.h"
 
 #include <QGuiApplication>
 #include <QQuickItem>

@@ -9,7 +9,6 @@
 #include "testmain.h"
 
 #include <QAbstractItemModelTester>
-#include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>

@@ -1,5 +1,6 @@
 #include "replytextitem.h"
 
+#include "conversation/conversationmodel.h"
 #include "conversation/messagerowpresentation.h"
 #include "conversation/replyparts.h"
 #include "conversation/replyreading.h"
@@ -9,7 +10,6 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QQuickWindow>
-#include <QTextLayout>
 #include <QtQuick/private/qquicktextnode_p.h>
 
 #include <algorithm>
@@ -100,8 +100,10 @@ void ReplyTextItem::setRow(MessageRowPresentation *row)
     m_row = row;
     const auto readRow = [this] {
         MessageRowPresentation *row = m_row;
-        if (row && row->conversation() && !row->messageId().isEmpty())
-            read(ReplyReading::of(row->conversation(), row->messageId()));
+        // The readings of one conversation go with it.
+        ConversationModel *conversation = row ? row->conversation() : nullptr;
+        if (conversation && !row->messageId().isEmpty())
+            read(ReplyReading::of(conversation, row->messageId()));
         else
             read(ReplyReading::own());
         m_reading->follow(row);

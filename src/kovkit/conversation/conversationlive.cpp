@@ -2,7 +2,6 @@
 
 #include "conversation/composerdraft.h"
 #include "conversation/outbox.h"
-#include "conversation/readtracking.h"
 #include "conversation/runcontrols.h"
 #include "files/uploadmanager.h"
 
