@@ -24,8 +24,8 @@
 //   more), in a real window when there is a display, else offscreen in software.
 // - Memory kept of Kovs left: ten Kovs whose newest reply is of 1 MB opened one after another, each drawn and
 //   left, with the window's width kept and changed between them, then another Kov opened and left for ten
-//   seconds, against before the first was opened (goal: at most 20 MB more: the three conversations opened last
-//   are kept whole, the others given back).
+//   seconds, against before the first was opened (goal: at most 30 MB more: the three conversations opened last
+//   are kept whole, some 9 MB each for a reply of 1 MB, the others given back to the system).
 // finished (in a real window when there is a display, else offscreen in software):
 // - A finished reply of 1 MB and of 5 MB shown, against one of 1 KB: the time from the completed message
 //   being sent to the app, or from the Kov's selection when the reply is its conversation's newest message,
@@ -46,8 +46,8 @@
 //   same over the second tenth (goal: within 1.2x: a delta costs what it costs whatever came before it), and how
 //   long after the last delta the app holds the whole reply (goal: within a second).
 //
-//     bench_app <path to kovs> [memory|finished|streaming|reopened] [rounds]   (every group unless one is named;
-//                                                                               reopened: those rows of finished)
+//     bench_app <path to kovs> [memory|finished|streaming|reopened|left] [rounds]   (every group unless one is
+//                                       named; reopened: those rows of finished; left: the Kovs left, of memory)
 //
 // In a smoke run (KOVS_BENCH_SMOKE=1, bench/smoke.h) each row runs one round at the small sizes of sizes(),
 // and a row that cannot run fails the program.
@@ -1103,8 +1103,9 @@ bool measureGivenBack(int rounds)
 // Ten other Kovs whose newest reply is of 1 MB (sizes()), opened one after another as a user goes through them,
 // each drawn and left, the window's width kept or changed before each; then another Kov opened and left for ten
 // seconds: the resident memory against before the first was opened. The app keeps the three conversations
-// opened last (AccountSession::keptConversations) and lets the others go, a few megabytes each for a reply of
-// 1 MB, their replies' lines kept besides (goal: at most 20 MB more).
+// opened last (AccountSession::keptConversations) whole, some 9 MB each for a reply of 1 MB (its text as it came,
+// as read to be drawn, its lines), lets the others go and hands their pages back to the system; the lines of
+// every long reply laid out stay kept besides, a few hundred kilobytes a width (goal: at most 30 MB more).
 bool measureManyOpened(int rounds)
 {
     const int kovs = bench::smokeRun() ? 4 : 10;
@@ -1132,11 +1133,11 @@ bool measureManyOpened(int rounds)
             kept.push_back(app->residentMegabytes() - before);
         }
         const Spread after = spreadOf(kept);
-        std::printf("%-58s %+6.1f MB (%.1f-%.1f; %s; three kept) goal <= +20 MB: %s\n",
+        std::printf("%-58s %+6.1f MB (%.1f-%.1f; %s; three kept) goal <= +30 MB: %s\n",
                     qPrintable(u"memory after %1 Kovs of a %2 reply left%3 - before"_s.arg(
                         kovs == 10 ? u"ten"_s : QString::number(kovs), lengthName(length),
                         widthChanges ? u", width changed"_s : QString())),
-                    after.median, after.low, after.high, drawingName(), bench::judged(after.median <= 20));
+                    after.median, after.low, after.high, drawingName(), bench::judged(after.median <= 30));
         std::fflush(stdout);
     }
     return true;
@@ -1683,6 +1684,7 @@ int main(int argc, char **argv)
         measured = measured && (!asked(u"finished") ||
                                 (measureFinished(rounds) && measureReopened(rounds) && measureHomeInTable(rounds)));
         measured = measured && (row != u"reopened" || measureReopened(rounds));
+        measured = measured && (row != u"left" || measureManyOpened(rounds));
         measured = measured && (!asked(u"streaming") || (measureWheelWhileStreaming(rounds) &&
                                                          measureStreaming(rounds) && measureLongStreams(rounds)));
         QCoreApplication::exit(measured ? 0 : 1);
