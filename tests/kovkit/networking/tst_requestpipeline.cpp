@@ -8,7 +8,9 @@
 #include <QLoggingCategory>
 #include <QNetworkAccessManager>
 #include <QScopeGuard>
+#include <QSemaphore>
 #include <QTest>
+#include <QThreadPool>
 
 #include <cmath>
 
@@ -349,12 +351,26 @@ private slots:
 
         Harness harness;
         harness.transport->answer(200, body);
+        // The workers are held until the call has been looked at: whether it waits for its decoding must not
+        // depend on how soon a worker has finished it.
+        QThreadPool *pool = QThreadPool::globalInstance();
+        const int threads = pool->maxThreadCount();
+        pool->waitForDone();
+        pool->setMaxThreadCount(1);
+        QSemaphore held;
+        pool->start([&held] { held.acquire(); });
+        auto letGo = qScopeGuard([&] {
+            held.release();
+            pool->waitForDone();
+            pool->setMaxThreadCount(threads);
+        });
         CancelSource source;
         auto task = harness.client.request<Pong>(u"GET"_s, u"/pong"_s, {}, NoBody{}, true, true, source.token());
         // The recording transport answers at once: only the decoding can still be under way.
         QCOMPARE(!task.isReady(), aside);
         if (cancel)
             source.cancel();
+        held.release();
 
         std::optional<Pong> pong;
         Outcome result;
