@@ -1663,9 +1663,9 @@ int main(int argc, char **argv)
     const QStringList arguments = QCoreApplication::arguments();
     const QString row = arguments.value(2);
     const int rounds = arguments.size() > 3 ? std::max(1, arguments.value(3).toInt()) : bench::smokeRun() ? 1 : 3;
-    if (arguments.size() < 2 ||
-        (!row.isEmpty() && row != u"memory" && row != u"finished" && row != u"streaming" && row != u"reopened")) {
-        std::fprintf(stderr, "usage: bench_app <path to kovs> [memory|finished|streaming|reopened] [rounds]\n");
+    if (arguments.size() < 2 || (!row.isEmpty() && row != u"memory" && row != u"finished" && row != u"streaming" &&
+                                 row != u"reopened" && row != u"left")) {
+        std::fprintf(stderr, "usage: bench_app <path to kovs> [memory|finished|streaming|reopened|left] [rounds]\n");
         return 2;
     }
     kovsProgram = arguments.value(1);

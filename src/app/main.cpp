@@ -20,6 +20,9 @@
 #include <QQuickWindow>
 
 #include <atomic>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <ctime>
 #include <functional>
 #include <memory>
@@ -36,6 +39,12 @@ Q_LOGGING_CATEGORY(logStart, "kovs.start", QtWarningMsg)
 
 int main(int argc, char *argv[])
 {
+#if defined(__GLIBC__)
+    // A long reply's text and lines are buffers of megabytes: mapped on their own, they go back to the system
+    // when a Kov left is let go of. glibc's default raises this threshold to the largest buffer freed, after
+    // which such buffers stay in the heap, resident for good.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
     QElapsedTimer sinceStart;
     sinceStart.start();
     QGuiApplication app(argc, argv);

@@ -6,7 +6,6 @@
 #include "connections/approvalsmodel.h"
 #include "connections/connectionsfeature.h"
 #include "conversation/conversationmodel.h"
-#include "core/freedmemory.h"
 #include "delegation/delegationfeature.h"
 #include "delegation/delegationsmodel.h"
 #include "files/filesfeature.h"
@@ -22,8 +21,6 @@
 #include "schedule/schedulefeature.h"
 #include "skills/skillsfeature.h"
 #include "usage/usagereportsfeature.h"
-
-#include <QTimer>
 
 namespace kov {
 
@@ -150,8 +147,6 @@ void AccountSession::dropConversation(const QString &conversationId)
     if (!model)
         return;
     model->stopListening();
-    // Once it and what went with it (its replies' readings) are gone, their pages go back to the system.
-    connect(model, &QObject::destroyed, this, [] { QTimer::singleShot(0, &giveBackFreedMemory); });
     // A screen may still show it until it sees the change.
     model->deleteLater();
 }
