@@ -115,6 +115,27 @@ QStringList entriesUnder(const QString &path)
     return out;
 }
 
+// The removals a handle of account u1 meets: its account's, everything's, and another account's, which leaves it
+// writing (`kept`).
+void removalRows(const char *kept)
+{
+    QTest::addColumn<QString>("removal"); // "account", "everything", "another account"
+    QTest::addColumn<bool>(kept);
+    QTest::newRow("the account") << u"account"_s << false;
+    QTest::newRow("everything") << u"everything"_s << false;
+    QTest::newRow("another account") << u"another account"_s << true;
+}
+
+void remove(CacheStore &store, const QString &removal)
+{
+    if (removal == u"account"_s)
+        store.removeAll(u"u1"_s);
+    else if (removal == u"everything"_s)
+        store.removeEverything();
+    else
+        store.removeAll(u"u2"_s);
+}
+
 } // namespace
 
 class TestAccountCache : public QObject
@@ -620,14 +641,7 @@ private slots:
     // A handle made before the account's values were removed writes nothing after the removal, even unclosed
     // and with a draft waiting: sign-out wipes the cache before the account's session learns of it. A handle
     // made afterwards writes again, and a removal of another account changes nothing.
-    void aRemovalEndsTheHandlesMadeBeforeIt_data()
-    {
-        QTest::addColumn<QString>("removal"); // "account", "everything", "another account"
-        QTest::addColumn<bool>("writes");
-        QTest::newRow("the account") << u"account"_s << false;
-        QTest::newRow("everything") << u"everything"_s << false;
-        QTest::newRow("another account") << u"another account"_s << true;
-    }
+    void aRemovalEndsTheHandlesMadeBeforeIt_data() { removalRows("writes"); }
     void aRemovalEndsTheHandlesMadeBeforeIt()
     {
         QFETCH(QString, removal);
@@ -635,12 +649,7 @@ private slots:
         const auto store = std::make_shared<InMemoryCacheStore>();
         const AccountCache before(u"u1"_s, store);
         before.setDraft(u"typed before sign-out"_s, u"c1"_s);
-        if (removal == u"account"_s)
-            store->removeAll(u"u1"_s);
-        else if (removal == u"everything"_s)
-            store->removeEverything();
-        else
-            store->removeAll(u"u2"_s);
+        remove(*store, removal);
         before.close(); // flushes what waits
         before.saveKovs({});
         QCoreApplication::processEvents();
@@ -732,14 +741,7 @@ private slots:
 
     // A sign-out removes the account's values while a transcript still waits for the disk: it is not written
     // after all. A removal of another account leaves it to be written.
-    void aRemovalWhileATranscriptWaitsLeavesNothing_data()
-    {
-        QTest::addColumn<QString>("removal"); // "account", "everything", "another account"
-        QTest::addColumn<bool>("written");
-        QTest::newRow("the account") << u"account"_s << false;
-        QTest::newRow("everything") << u"everything"_s << false;
-        QTest::newRow("another account") << u"another account"_s << true;
-    }
+    void aRemovalWhileATranscriptWaitsLeavesNothing_data() { removalRows("written"); }
     void aRemovalWhileATranscriptWaitsLeavesNothing()
     {
         QFETCH(QString, removal);
@@ -749,12 +751,7 @@ private slots:
         store->hold();
         cache.saveMessages(messages(3), u"c1"_s);
         cache.saveRuns({finishedRun(1)}, u"c1"_s);
-        if (removal == u"account"_s)
-            store->removeAll(u"u1"_s);
-        else if (removal == u"everything"_s)
-            store->removeEverything();
-        else
-            store->removeAll(u"u2"_s);
+        remove(*store, removal);
         store->release();
         cache.close();
         QCOMPARE(store->accountsWithData().contains(u"u1"_s), written);
