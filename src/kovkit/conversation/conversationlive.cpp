@@ -36,8 +36,8 @@ bool ConversationModel::canBeLetGo() const
         m_parts->outbox->pendingOperation() || (m_parts->uploads && !m_parts->uploads->isEmpty()) ||
         m_parts->draft->skillSelected())
         return false;
-    // The cache coalesces its writes; the text goes now, before the model does.
-    m_parts->draft->storeNow();
+    // Its draft needs nothing of it: every change of the text is already on its way to the account's cache,
+    // whose handle outlives the model.
     return true;
 }
 

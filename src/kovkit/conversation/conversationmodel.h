@@ -144,7 +144,7 @@ public:
     void stopListeningWhenIdle();
     // Whether the model may go with nothing lost, a new one made from the cache standing in its place: no screen
     // shows it, it does not listen, no reply, send or unsent message waits, and the composer holds no attachment
-    // or skill (its text is written to the cache now).
+    // or skill (its text is in the cache already).
     bool canBeLetGo() const;
     // The manual retry of the live connection.
     Q_INVOKABLE void reconnect();
