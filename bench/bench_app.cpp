@@ -25,7 +25,7 @@
 // - Memory kept of Kovs left: ten Kovs whose newest reply is of 1 MB opened one after another, each drawn and
 //   left, with the window's width kept and changed between them, then another Kov opened and left for ten
 //   seconds, against before the first was opened (goal: at most 30 MB more: the three conversations opened last
-//   are kept whole, some 9 MB each for a reply of 1 MB, the others given back to the system).
+//   are kept whole, some 8 MB each for a reply of 1 MB, the others given back to the system).
 // finished (in a real window when there is a display, else offscreen in software):
 // - A finished reply of 1 MB and of 5 MB shown, against one of 1 KB: the time from the completed message
 //   being sent to the app, or from the Kov's selection when the reply is its conversation's newest message,
@@ -52,7 +52,8 @@
 // In a smoke run (KOVS_BENCH_SMOKE=1, bench/smoke.h) each row runs one round at the small sizes of sizes(),
 // and a row that cannot run fails the program.
 // KOVS_BENCH_CHILD_LOG=<file> appends each app's error output (its Qt logging) to that file;
-// KOVS_BENCH_HEAPTRACK=<file> runs the apps under heaptrack, for whoever looks for where their memory goes;
+// KOVS_BENCH_HEAPTRACK=<file> runs the apps under heaptrack, for whoever looks for where their memory goes (the
+// n-th app started writes <file>.n);
 // KOVS_BENCH_PAUSES=1 has the apps write each GUI pause over 40 ms while the wheel turns ("pause <from> <to>
 // <GUI thread's ms>", CLOCK_MONOTONIC nanoseconds) to their error output, which KOVS_BENCH_CHILD_LOG keeps, to be
 // matched with a profiler's samples (perf record -k CLOCK_MONOTONIC).
@@ -586,8 +587,10 @@ public:
         }
         m_process.setProcessEnvironment(environment);
         const QString profile = qEnvironmentVariable("KOVS_BENCH_HEAPTRACK");
+        static int profiled = 0;
         if (!profile.isEmpty() && arguments.isEmpty())
-            m_process.start(u"heaptrack"_s, QStringList{u"-o"_s, profile, program});
+            m_process.start(u"heaptrack"_s,
+                            QStringList{u"-o"_s, profile + u'.' + QString::number(++profiled), program});
         else
             m_process.start(program, arguments);
     }
@@ -1103,9 +1106,10 @@ bool measureGivenBack(int rounds)
 // Ten other Kovs whose newest reply is of 1 MB (sizes()), opened one after another as a user goes through them,
 // each drawn and left, the window's width kept or changed before each; then another Kov opened and left for ten
 // seconds: the resident memory against before the first was opened. The app keeps the three conversations
-// opened last (AccountSession::keptConversations) whole, some 9 MB each for a reply of 1 MB (its text as it came,
-// as read to be drawn, its lines), lets the others go and hands their pages back to the system; the lines of
-// every long reply laid out stay kept besides, a few hundred kilobytes a width (goal: at most 30 MB more).
+// opened last (AccountSession::keptConversations) whole, some 8 MB each for a reply of 1 MB (its text, as read
+// to be drawn, its lines), lets the others go and hands their pages back to the system; the lines of every long
+// reply laid out stay kept besides, a few hundred kilobytes each, at the width it was last laid out at (goal: at
+// most 30 MB more).
 bool measureManyOpened(int rounds)
 {
     const int kovs = bench::smokeRun() ? 4 : 10;

@@ -1,10 +1,11 @@
 // Kovs the user has opened and left, in the window the user gets: of Kovs opened one after another, the
 // conversations opened last stay whole and the earlier ones are given back, losing nothing the user typed or
-// sent; and a long reply left while its lines were still being laid out is not laid out again once its Kov,
-// let go meanwhile, is opened again.
+// sent; a long reply left while its lines were still being laid out is not laid out again once its Kov, let go
+// meanwhile, is opened again; and a long reply's lines are kept at the window's width alone.
 
 #include "app/accountsession.h"
 #include "conversation/conversationmodel.h"
+#include "conversation/messagerowpresentation.h"
 #include "conversation/replylines.h"
 #include "conversation/replytextitem.h"
 #include "readingwindow.h"
@@ -66,6 +67,30 @@ QQuickItem *openKov(Reading &w, const Kov &kov, const QList<Message> &history)
     return list;
 }
 
+// The window with kovs() listed, and for the first Kov's conversation a reply of a megabyte that no test has
+// laid out before: the lines of a text laid out are kept for the app's life.
+struct LongReply
+{
+    Reading w;
+    const QList<Kov> all = kovs();
+    QList<Message> history;
+
+    LongReply()
+    {
+        w.open(all);
+        history = test::seeded(all[0].conversationId, test::StandInShape::paras, 1024 * 1024);
+        history.last().content += u" Said at %1."_s.arg(QDateTime::currentMSecsSinceEpoch());
+    }
+
+    // The other Kovs opened one after another, until the first one's conversation is let go.
+    void leaveAndLetGo()
+    {
+        for (qsizetype i = 1; i < all.size(); ++i)
+            QVERIFY2(openKov(w, all[i], shortHistory(all[i])), qPrintable(all[i].id));
+        QTRY_VERIFY(!w.app.app->session()->conversations.value(all[0].conversationId));
+    }
+};
+
 } // namespace
 
 class TestKovsLeft : public QObject
@@ -84,6 +109,7 @@ private Q_SLOTS:
     void theKovsOpenedLastAreKeptAndTheEarlierLetGo_data();
     void theKovsOpenedLastAreKeptAndTheEarlierLetGo();
     void aReplyLeftWhileLaidOutIsNotLaidOutAgain();
+    void aReplyIsKeptAtTheWidthItWasLastLaidOutAt();
 };
 
 void TestKovsLeft::theKovsOpenedLastAreKeptAndTheEarlierLetGo_data()
@@ -149,49 +175,77 @@ void TestKovsLeft::theKovsOpenedLastAreKeptAndTheEarlierLetGo()
 // opened: opened again, only what was not laid out is; left, let go and opened again once more, nothing is.
 void TestKovsLeft::aReplyLeftWhileLaidOutIsNotLaidOutAgain()
 {
-    Reading w;
-    const QList<Kov> all = kovs();
-    w.open(all);
+    LongReply f;
     if (QTest::currentTestFailed())
         return;
-    AccountSession *session = w.app.app->session();
-    // Never laid out before, in this test or another: the lines of a text laid out are kept for the app's life.
-    QList<Message> history = test::seeded(all[0].conversationId, test::StandInShape::paras, 1024 * 1024);
-    history.last().content += u" Said at %1."_s.arg(QDateTime::currentMSecsSinceEpoch());
-    const qsizetype length = history.last().content.size();
-
-    const auto leaveAndLetGo = [&] {
-        for (qsizetype i = 1; i < all.size(); ++i)
-            QVERIFY2(openKov(w, all[i], shortHistory(all[i])), qPrintable(all[i].id));
-        QTRY_VERIFY(!session->conversations.value(all[0].conversationId));
-    };
+    Reading &w = f.w;
+    const qsizetype length = f.history.last().content.size();
 
     qint64 handed = ReplyLines::laidOutByWorkers();
-    QVERIFY(openKov(w, all[0], history));
+    QVERIFY(openKov(w, f.all[0], f.history));
     ReplyTextItem *text = nullptr;
     QTRY_VERIFY((text = w.reply(u"r1"_s)));
     w.window->grabWindow();
     QVERIFY2(!text->lines().isComplete(), "laid out before it could be left");
-    leaveAndLetGo();
+    f.leaveAndLetGo();
     if (QTest::currentTestFailed())
         return;
     const qint64 before = ReplyLines::laidOutByWorkers() - handed;
     QVERIFY(before > 0);
 
     handed = ReplyLines::laidOutByWorkers();
-    QVERIFY(openKov(w, all[0], history));
+    QVERIFY(openKov(w, f.all[0], f.history));
     w.settle();
     QTRY_VERIFY((text = w.reply(u"r1"_s)) && text->lines().isComplete());
     const qint64 again = ReplyLines::laidOutByWorkers() - handed;
     QVERIFY2(again < length, qPrintable(u"%1 characters of %2 laid out again"_s.arg(again).arg(length)));
-    leaveAndLetGo();
+    f.leaveAndLetGo();
     if (QTest::currentTestFailed())
         return;
 
     handed = ReplyLines::laidOutByWorkers();
-    QVERIFY(openKov(w, all[0], history));
+    QVERIFY(openKov(w, f.all[0], f.history));
     w.settle();
     QTRY_VERIFY((text = w.reply(u"r1"_s)) && text->lines().isComplete());
+    QCOMPARE(ReplyLines::laidOutByWorkers() - handed, 0);
+    QVERIFY2(kov::test::QmlProblems::list().isEmpty(), qPrintable(kov::test::QmlProblems::list().join(u'\n')));
+}
+
+// A Kov whose reply is a megabyte, held once and laid out whole, then the window made narrower: the reply's
+// lines at the width the window left are let go of once those at its new width are whole, and the Kov, left and
+// let go, opens again at the new width with nothing laid out again.
+void TestKovsLeft::aReplyIsKeptAtTheWidthItWasLastLaidOutAt()
+{
+    LongReply f;
+    if (QTest::currentTestFailed())
+        return;
+    Reading &w = f.w;
+
+    const qsizetype keptBefore = ReplyLines::keptLineCount();
+    QVERIFY(openKov(w, f.all[0], f.history));
+    w.settle();
+    ReplyTextItem *text = nullptr;
+    QTRY_VERIFY((text = w.reply(u"r1"_s)) && text->lines().isComplete());
+    // The reply is held once: what is read to be drawn is the row's own text, not a copy beside it.
+    QVERIFY(text->row());
+    QCOMPARE(text->source().constData(), text->row()->content().constData());
+    const qreal wide = text->lines().width();
+    QTRY_COMPARE(ReplyLines::keptLineCount() - keptBefore, qsizetype(text->lines().count()));
+
+    w.window->setWidth(w.window->width() - 160);
+    w.settle();
+    QTRY_VERIFY((text = w.reply(u"r1"_s)) && text->lines().width() < wide && text->lines().isComplete());
+    const qsizetype narrow = text->lines().count();
+    QTRY_COMPARE(ReplyLines::keptLineCount() - keptBefore, narrow);
+
+    f.leaveAndLetGo();
+    if (QTest::currentTestFailed())
+        return;
+    const qint64 handed = ReplyLines::laidOutByWorkers();
+    QVERIFY(openKov(w, f.all[0], f.history));
+    w.settle();
+    QTRY_VERIFY((text = w.reply(u"r1"_s)) && text->lines().isComplete());
+    QCOMPARE(text->lines().count(), narrow);
     QCOMPARE(ReplyLines::laidOutByWorkers() - handed, 0);
     QVERIFY2(kov::test::QmlProblems::list().isEmpty(), qPrintable(kov::test::QmlProblems::list().join(u'\n')));
 }

@@ -54,8 +54,10 @@ struct KeptLines
     qsizetype count = 0;
 
     // Keeps what `key` laid out to, or the start of it: a row let go of while its reply is laid out takes it up
-    // again where it was.
-    void keep(const Kept &key, const QList<ReplyLines::Line> &laid)
+    // again where it was. A text laid out whole is kept at that width alone: a reply is opened again at the
+    // window's width, and one the window has left is of no use to it. (A start kept from a width the window
+    // only passed through lets go of nothing.)
+    void keep(const Kept &key, const QList<ReplyLines::Line> &laid, bool whole)
     {
         if (laid.isEmpty() || laid.size() > keptLines)
             return;
@@ -65,6 +67,13 @@ struct KeptLines
             count -= found->size();
             lines.remove(key);
             order.removeOne(key);
+        }
+        for (qsizetype i = order.size() - 1; whole && i >= 0; --i) {
+            const Kept &other = order[i];
+            if (other.text == key.text && other.length == key.length && other.font == key.font) {
+                count -= lines.take(other).size();
+                order.removeAt(i);
+            }
         }
         while (count + laid.size() > keptLines && !order.isEmpty()) {
             count -= lines.take(order.takeFirst()).size();
@@ -117,7 +126,7 @@ ReplyLines::~ReplyLines()
         const QFuture<QList<Line>> future = m_watcher.future();
         for (int i = m_taken; i < future.resultCount(); ++i)
             laid += future.resultAt(i);
-        kept().keep(Kept{qHash(m_document->text()), m_document->length(), m_width, m_font.toString()}, laid);
+        kept().keep(Kept{qHash(m_document->text()), m_document->length(), m_width, m_font.toString()}, laid, false);
     }
     cancelJob();
 }
@@ -136,12 +145,17 @@ qint64 ReplyLines::laidOutByWorkers()
     return workersLaidOut.load();
 }
 
+qsizetype ReplyLines::keptLineCount()
+{
+    return kept().count;
+}
+
 void ReplyLines::keepWhole()
 {
     // Whichever job laid out the last of them: a reply taken up from its kept start is kept whole once done,
     // or it would be laid out from there again at every reopening.
     if (m_keepWhenDone && laidOut() >= length() && m_document)
-        kept().keep(Kept{qHash(m_document->text()), length(), m_width, m_font.toString()}, m_lines);
+        kept().keep(Kept{qHash(m_document->text()), length(), m_width, m_font.toString()}, m_lines, true);
 }
 
 QTextOption ReplyLines::textOption(const QFont &font)

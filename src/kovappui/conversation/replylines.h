@@ -96,6 +96,8 @@ public:
     // How many characters workers have laid out in this process: what tells a reply laid out again from one
     // found whole.
     static qint64 laidOutByWorkers();
+    // How many lines the texts laid out hold, kept for rows made again: what a reply kept costs.
+    static qsizetype keptLineCount();
 
 Q_SIGNALS:
     // The lines from `firstLine` on came, went or moved; or (`firstLine` the count) the height counted for what

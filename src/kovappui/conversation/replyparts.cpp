@@ -46,9 +46,12 @@ void ReplyParts::extendBy(const QString &source)
     const int last = int(m_starts.size()) - 1;
     const QString drawnBefore = drawn(last);
     const bool joinedBefore = joined(last);
-    // The new characters are added to a text of its own: holding the row's text would have the row copy it
-    // whole to add its next delta to it.
-    m_source.append(QStringView(source).sliced(m_source.size()));
+    // While it streams the new characters are added to a text of its own: holding the row's text would have the
+    // row copy it whole to add its next delta to it. A finished reply's text is the row's own, not a copy.
+    if (m_streaming)
+        m_source.append(QStringView(source).sliced(m_source.size()));
+    else
+        m_source = source;
     Cuts next{{m_starts.last()}, {m_fences.last()}, m_judged};
     extend(next, m_source);
     m_judged = next.judged;
