@@ -134,6 +134,12 @@ public:
     QString statusText() const { return m_statusText.value_or(QString()); }
     bool showReplying() const;
     bool isStreaming() const { return m_message && m_message->status == MessageStatus::streaming; }
+    // Whether the row's text is final: the transcript adds no delta to a complete or partial message.
+    bool isFinished() const
+    {
+        return m_message &&
+               (m_message->status == MessageStatus::complete || m_message->status == MessageStatus::partial);
+    }
     QString modelCaption() const { return m_modelCaption.value_or(QString()); }
     QString modelCaptionAccessibleText() const
     {

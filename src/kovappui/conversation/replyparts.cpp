@@ -18,7 +18,7 @@ void ReplyParts::setSource(const QString &source)
 {
     if (source.size() == m_source.size() && (source.constData() == m_source.constData() || source == m_source)) {
         // The same text. A finished reply's is the row's own text from then on, not a copy kept besides it.
-        if (!m_streaming)
+        if (m_final)
             m_source = source;
         return;
     }
@@ -46,12 +46,12 @@ void ReplyParts::extendBy(const QString &source)
     const int last = int(m_starts.size()) - 1;
     const QString drawnBefore = drawn(last);
     const bool joinedBefore = joined(last);
-    // While it streams the new characters are added to a text of its own: holding the row's text would have the
-    // row copy it whole to add its next delta to it. A finished reply's text is the row's own, not a copy.
-    if (m_streaming)
-        m_source.append(QStringView(source).sliced(m_source.size()));
-    else
+    // Until the row's text is final the new characters are added to a text of its own: holding the row's text
+    // would have the row copy it whole to add its next delta to it. A finished reply's is the row's own text.
+    if (m_final)
         m_source = source;
+    else
+        m_source.append(QStringView(source).sliced(m_source.size()));
     Cuts next{{m_starts.last()}, {m_fences.last()}, m_judged};
     extend(next, m_source);
     m_judged = next.judged;
@@ -133,6 +133,7 @@ void ReplyParts::followRow()
     if (!m_row)
         return;
     m_taken.start();
+    m_final = m_row->isFinished();
     setStreaming(m_row->isStreaming());
     setSource(m_row->showProse() ? m_row->content() : QString());
 }

@@ -124,6 +124,8 @@ private:
 
     QString m_source;
     bool m_streaming = false;
+    // Whether the followed row's text is final: no delta is added to it any more, so its text is held, not copied.
+    bool m_final = false;
     qsizetype m_minimumLength = 600;
     qsizetype m_runOnLength = 600;
     qsizetype m_forcedLength = 2400;

@@ -23,9 +23,18 @@ namespace Coding {
 
 QJsonValue parseJson(const QByteArray &bytes)
 {
+    QJsonParseError error{};
+    // An object or a list is read as it is, not copied: a transcript read back is megabytes.
+    const auto first = std::find_if(bytes.cbegin(), bytes.cend(),
+                                    [](char c) { return c != ' ' && c != '\t' && c != '\n' && c != '\r'; });
+    if (first != bytes.cend() && (*first == '{' || *first == '[')) {
+        const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+        if (error.error != QJsonParseError::NoError)
+            throw DecodingError::corruptedData(u"The given data was not valid JSON."_s);
+        return document.isArray() ? QJsonValue(document.array()) : QJsonValue(document.object());
+    }
     // QJsonDocument reads only an object or a list at the top, so a scalar is read as the one element of
     // a list. A second element means the text was not one value.
-    QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson("[" + bytes + "]", &error);
     if (error.error != QJsonParseError::NoError || document.array().size() != 1)
         throw DecodingError::corruptedData(u"The given data was not valid JSON."_s);

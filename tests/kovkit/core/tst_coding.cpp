@@ -448,6 +448,32 @@ private slots:
         }
     }
 
+    // The text is one JSON value, whatever its kind, or it is refused.
+    void oneValueIsRead_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QByteArray>("read"); // as written back; empty when refused
+        QTest::newRow("an object") << QByteArray(R"({"a":[1,2]})") << QByteArray(R"({"a":[1,2]})");
+        QTest::newRow("a list, blanks around") << QByteArray(" \n\t[1, \"b\"]\r\n ") << QByteArray(R"([1,"b"])");
+        QTest::newRow("a number") << QByteArray(" 12 ") << QByteArray("12");
+        QTest::newRow("null") << QByteArray("null") << QByteArray("null");
+        QTest::newRow("two objects") << QByteArray("{} {}") << QByteArray();
+        QTest::newRow("two lists") << QByteArray("[1],[2]") << QByteArray();
+        QTest::newRow("an object, then more") << QByteArray(R"({"a":1}x)") << QByteArray();
+        QTest::newRow("an unclosed list") << QByteArray("[1,") << QByteArray();
+        QTest::newRow("blanks alone") << QByteArray("  ") << QByteArray();
+    }
+    void oneValueIsRead()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QByteArray, read);
+        if (read.isEmpty()) {
+            QVERIFY_THROWS_EXCEPTION(DecodingError, Coding::parseJson(text));
+            return;
+        }
+        QCOMPARE(Coding::toJsonBytes(Coding::parseJson(text)), read);
+    }
+
     void scalarsAtTopLevel()
     {
         QCOMPARE(Coding::encodeBytes(u"a/b"_s).size() > 0, true);
