@@ -18,7 +18,7 @@ void ReplyParts::setSource(const QString &source)
 {
     if (source.size() == m_source.size() && (source.constData() == m_source.constData() || source == m_source)) {
         // The same text. A finished reply's is the row's own text from then on, not a copy kept besides it.
-        if (m_final)
+        if (holdsFinalText())
             m_source = source;
         return;
     }
@@ -48,7 +48,7 @@ void ReplyParts::extendBy(const QString &source)
     const bool joinedBefore = joined(last);
     // Until the row's text is final the new characters are added to a text of its own: holding the row's text
     // would have the row copy it whole to add its next delta to it. A finished reply's is the row's own text.
-    if (m_final)
+    if (holdsFinalText())
         m_source = source;
     else
         m_source.append(QStringView(source).sliced(m_source.size()));
@@ -133,9 +133,13 @@ void ReplyParts::followRow()
     if (!m_row)
         return;
     m_taken.start();
-    m_final = m_row->isFinished();
     setStreaming(m_row->isStreaming());
     setSource(m_row->showProse() ? m_row->content() : QString());
+}
+
+bool ReplyParts::holdsFinalText() const
+{
+    return m_row && m_row->isFinished();
 }
 
 QList<QString> ReplyParts::parts() const

@@ -116,6 +116,8 @@ private:
     void extendBy(const QString &source);
     // Takes the followed row's text and state now.
     void followRow();
+    // Whether the followed row's text is final: no delta is added to it any more, so it is held, not copied.
+    bool holdsFinalText() const;
 
     // While a reply streams, its deltas come faster than a person reads, and each one drawn costs a frame:
     // the row's text is taken at most once in this many milliseconds, the last delta of a burst at the end
@@ -124,8 +126,6 @@ private:
 
     QString m_source;
     bool m_streaming = false;
-    // Whether the followed row's text is final: no delta is added to it any more, so its text is held, not copied.
-    bool m_final = false;
     qsizetype m_minimumLength = 600;
     qsizetype m_runOnLength = 600;
     qsizetype m_forcedLength = 2400;
