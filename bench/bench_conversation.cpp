@@ -11,7 +11,10 @@
 // - redacting 1 MB of tool text, one line that looks like credentials almost everywhere, against 64 times
 //   16 KB of the same (goal: within 1.5x, the redaction's patterns read a long line once); the same for a line
 //   of names that almost say secret, tokens that almost have a known format and commands that almost take a
-//   password, some of them one long word.
+//   password, some of them one long word;
+// - a Kov's transcript of a 5 MB reply read back from the account's cache as the Kov opens, on the window's
+//   thread (goal: within 50 ms, the longest the window may wait while a Kov opens), beside Qt's own parse of
+//   the same text.
 
 #include "connections/toolpresentation.h"
 #include "conversation/conversationmodel.h"
@@ -29,6 +32,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTemporaryDir>
 
 #include <cstdio>
 #include <iostream>
@@ -334,6 +338,45 @@ void redactNamesLinearity(benchmark::State &state)
 }
 BENCHMARK(redactNamesLinearity)->Iterations(5)->Repetitions(5);
 
+// A Kov's transcript read back from the account's cache on disk as its model is made, on the window's thread
+// as the Kov opens: 50 messages and a reply of 5 MB in paragraphs; QJsonDocument::fromJson of the same file's
+// bytes runs beside it.
+void openCachedTranscript(benchmark::State &state)
+{
+    const QTemporaryDir folder;
+    const auto store = std::make_shared<FileCacheStore>(folder.path());
+    const AccountCache cache(QStringLiteral("user_1"), store);
+    QList<Message> messages = conversationOf(50);
+    QString reply;
+    const QString paragraph = QStringLiteral("A paragraph of a long reply, with a few words of each kind in it: "
+                                             "names, numbers like 1,024 and marks like \"these\".\n\n");
+    const qsizetype size = bench::smokeRun() ? (64 << 10) : (5 << 20);
+    while (reply.size() < size)
+        reply += paragraph;
+    messages.last().content = reply;
+    cache.saveMessages(messages, QStringLiteral("conv_1"));
+    cache.waitForWrites();
+    const QByteArray bytes = *store->read(QStringLiteral("user_1"), QStringLiteral("messages.conv_1"));
+    Kov kov;
+    kov.id = QStringLiteral("kov_1");
+    kov.conversationId = QStringLiteral("conv_1");
+    kov.name = QStringLiteral("Scout");
+    bench::Side app{[&] {
+        ConversationModel model(AccountContext{}, ConversationModel::Services{}, kov,
+                                AccountCache(QStringLiteral("user_1"), store));
+        benchmark::DoNotOptimize(model);
+    }};
+    bench::Side bare{[&] {
+        QJsonDocument document = QJsonDocument::fromJson(bytes);
+        benchmark::DoNotOptimize(document);
+    }};
+    const std::vector<double> ns = bench::inTurns(state, {app, bare}, 1);
+    state.counters["over_us"] = ns[0] / 1000;
+    state.counters["under_us"] = ns[1] / 1000;
+    state.counters["ratio"] = ns[0] / ns[1];
+}
+BENCHMARK(openCachedTranscript)->Iterations(10)->Repetitions(5);
+
 void applySnapshot(benchmark::State &state)
 {
     Snapshot snapshot;
@@ -386,6 +429,14 @@ int main(int argc, char **argv)
                     jsonFew);
         std::printf("%-58s %6.2fx (%.2f-%.2f) goal <= %.2fx: %s\n", "  encode's growth / toJson's growth", growth,
                     growthLow, growthHigh, 1.2, bench::judged(growth <= 1.2));
+    }
+    // The window waits for this read as the Kov opens: judged by its own time, Qt's reader alone beside it.
+    double opening, openingLow, openingHigh, parsing;
+    if (reporter.spread("openCachedTranscript", "over_us", opening, openingLow, openingHigh) &&
+        reporter.spread("openCachedTranscript", "under_us", parsing, low, high)) {
+        std::printf("%-58s %6.1f ms (%.1f-%.1f; QJsonDocument's parse of its text alone %.1f ms) goal <= 50 ms: %s\n",
+                    "a Kov's cached transcript of a 5 MB reply read as it opens", opening / 1000, openingLow / 1000,
+                    openingHigh / 1000, parsing / 1000, bench::judged(opening <= 50 * 1000));
     }
     return 0;
 }

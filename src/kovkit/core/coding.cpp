@@ -1,5 +1,6 @@
 #include "core/coding.h"
 
+#include "core/jsonreader.h"
 #include "core/logging.h"
 
 #include <QJsonDocument>
@@ -23,6 +24,8 @@ namespace Coding {
 
 QJsonValue parseJson(const QByteArray &bytes)
 {
+    if (std::optional<QJsonValue> value = JsonReader::read(bytes))
+        return *std::move(value);
     QJsonParseError error{};
     // An object or a list is read as it is, not copied: a transcript read back is megabytes.
     const auto first = std::find_if(bytes.cbegin(), bytes.cend(),

@@ -1,7 +1,6 @@
 #include "records/events.h"
 
-#include <QJsonDocument>
-#include <QJsonParseError>
+#include "core/jsonreader.h"
 
 #include <bitset>
 
@@ -193,78 +192,7 @@ private:
         return take('}');
     }
 
-    bool string(QString &out)
-    {
-        if (!take('"'))
-            return false;
-        out.clear();
-        const char *run = m_at;
-        while (m_at != m_end && *m_at != '"') {
-            const auto c = static_cast<unsigned char>(*m_at);
-            if (c < 0x20)
-                return false;
-            if (c != '\\') {
-                ++m_at;
-                continue;
-            }
-            out += QString::fromUtf8(run, m_at - run);
-            if (++m_at == m_end)
-                return false;
-            const char escape = *m_at++;
-            switch (escape) {
-            case '"': out += u'"'; break;
-            case '\\': out += u'\\'; break;
-            case '/': out += u'/'; break;
-            case 'b': out += u'\b'; break;
-            case 'f': out += u'\f'; break;
-            case 'n': out += u'\n'; break;
-            case 'r': out += u'\r'; break;
-            case 't': out += u'\t'; break;
-            case 'u': {
-                char16_t unit = 0;
-                if (!hex(unit))
-                    return false;
-                if (QChar::isLowSurrogate(unit))
-                    return false;
-                out += QChar(unit);
-                if (QChar::isHighSurrogate(unit)) {
-                    char16_t low = 0;
-                    if (m_end - m_at < 2 || m_at[0] != '\\' || m_at[1] != 'u')
-                        return false;
-                    m_at += 2;
-                    if (!hex(low) || !QChar::isLowSurrogate(low))
-                        return false;
-                    out += QChar(low);
-                }
-                break;
-            }
-            default: return false;
-            }
-            run = m_at;
-        }
-        if (m_at == m_end)
-            return false;
-        out += QString::fromUtf8(run, m_at - run);
-        ++m_at;
-        return true;
-    }
-
-    bool hex(char16_t &unit)
-    {
-        if (m_end - m_at < 4)
-            return false;
-        for (int i = 0; i < 4; ++i) {
-            const char c = *m_at++;
-            const int digit = c >= '0' && c <= '9'   ? c - '0'
-                              : c >= 'a' && c <= 'f' ? c - 'a' + 10
-                              : c >= 'A' && c <= 'F' ? c - 'A' + 10
-                                                     : -1;
-            if (digit < 0)
-                return false;
-            unit = char16_t(unit * 16 + digit);
-        }
-        return true;
-    }
+    bool string(QString &out) { return take('"') && JsonReader::readString(m_at, m_end, out); }
 
     // A whole number of up to 15 digits (exact as JSON numbers are read); anything else is not read here.
     bool integer(qint64 &out)
@@ -394,11 +322,6 @@ std::optional<EventEnvelope> EventDecoder::decode(const QByteArray &message) con
             if (std::optional<EventEnvelope> delta = DeltaFrameReader(message).read())
                 return delta;
         }
-        // Every event is an object: read it as one at once, without the general reader's copy of the text.
-        QJsonParseError error{};
-        const QJsonDocument document = QJsonDocument::fromJson(message, &error);
-        if (error.error == QJsonParseError::NoError && document.isObject())
-            return decodeEnvelope(document.object());
         return decodeEnvelope(Coding::parseJson(message));
     } catch (const DecodingError &) {
         return std::nullopt;

@@ -1,7 +1,11 @@
 #include "core/coding.h"
+#include "core/jsonreader.h"
 #include "fixtures.h"
 #include "testmain.h"
 
+#include <QCborValue>
+#include <QJsonDocument>
+#include <QJsonParseError>
 #include <QLoggingCategory>
 #include <QScopeGuard>
 #include <QTest>
@@ -472,6 +476,85 @@ private slots:
             return;
         }
         QCOMPARE(Coding::toJsonBytes(Coding::parseJson(text)), read);
+    }
+
+    // Text is read as Qt's reader reads it. Plain JSON is read by the app's own reader (a string with escapes
+    // is copied a run at a time, not a character at a time); anything else is left to Qt's, which decides.
+    void jsonIsReadAsQtReadsIt_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<bool>("readHere");
+        const auto row = [](const char *name, const QByteArray &text, bool readHere) {
+            QTest::newRow(name) << text << readHere;
+        };
+        row("escapes", "[\"a\\nb\\t\\\"q\\\" \\\\ \\/ \\b\\f\\r\", \"\\n\", \"\"]", true);
+        row("escaped characters", "[\"\\u00e9\\u4E2D\\ud83d\\ude00 \\u0000 \\u001f\"]", true);
+        row("UTF-8 text", "[\"caf\xc3\xa9 \xe4\xb8\xad \xf0\x9f\x98\x80\"]", true);
+        row("UTF-8 between escapes", "[\"\xc3\xa9\\n\xe4\xb8\xad\\\"\xf0\x9f\x98\x80\\t\"]", true);
+        row("numbers", "[0, -1, 12, 1.5, -2.5e3, 1E2, 4e-2, 123456789012345678, -123456789012345678]", true);
+        row("words", R"([true, false, null, {"a": null}])", true);
+        row("objects, keys in any order", "{\"b\":1,\"a\":{\"d\":[],\"c\":{}},\"\":2,\"a\\nb\":3,\"\\u00e9\":4}", true);
+        row("blanks everywhere", " \r\n\t{ \"a\" :\n[ 1 , { } , [ ] ]\t} \n", true);
+        row("nesting of 200", QByteArray(200, '[') + QByteArray(200, ']'), true);
+        row("a high half alone", "[\"\\ud83d\"]", false);
+        row("a low half alone", "[\"\\ude00x\"]", false);
+        row("a high half, then another", "[\"\\ud83d\\ud83d\"]", false);
+        row("invalid UTF-8", "[\"\xff\"]", false);
+        row("overlong UTF-8", "[\"\xc0\xaf\"]", false);
+        row("UTF-8 cut by an escape", "[\"\xc3\\n\"]", false);
+        row("a control character",
+            "[\"a\x01"
+            "b\"]",
+            false);
+        row("an unknown escape", "[\"\\x\"]", false);
+        row("a short escape", "[\"\\u12\"]", false);
+        row("an escape at the end", "[\"\\", false);
+        row("an unclosed string", "[\"abc", false);
+        row("19 digits", "[1234567890123456789]", false);
+        row("beyond 64 bits", "[12345678901234567890123]", false);
+        row("minus zero", "[-0]", false);
+        row("a leading zero", "[01]", false);
+        row("a point without digits", "[1.]", false);
+        row("an exponent without digits", "[1e]", false);
+        row("beyond a double", "[1e400]", false);
+        row("a key twice", R"({"a":1,"a":2})", false);
+        row("nesting of 300", QByteArray(300, '[') + QByteArray(300, ']'), false);
+        row("a comma at the end of a list", "[1,]", false);
+        row("a comma at the end of an object", R"({"a":1,})", false);
+        row("a key without quotes", "{a:1}", false);
+        row("a word cut short", "[tru]", false);
+        row("text after the value", "[1] x", false);
+        row("nothing", "", false);
+    }
+    void jsonIsReadAsQtReadsIt()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(bool, readHere);
+        QJsonParseError error{};
+        const QJsonDocument qt = QJsonDocument::fromJson(text, &error);
+        const QJsonValue qtValue = qt.isArray() ? QJsonValue(qt.array()) : QJsonValue(qt.object());
+        const std::optional<QJsonValue> ours = JsonReader::read(text);
+        QCOMPARE(ours.has_value(), readHere);
+        if (error.error != QJsonParseError::NoError) {
+            QVERIFY(!readHere);
+            QVERIFY_THROWS_EXCEPTION(DecodingError, Coding::parseJson(text));
+            return;
+        }
+        // The same values of the same kinds (a whole number stays one), written alike.
+        const QJsonValue read = Coding::parseJson(text);
+        QCOMPARE(QCborValue::fromJsonValue(read), QCborValue::fromJsonValue(qtValue));
+        QCOMPARE(Coding::toJsonBytes(read), Coding::toJsonBytes(qtValue));
+    }
+
+    // A long reply's text of paragraphs, quotes and text beyond ASCII reads whole and exact.
+    void aLongEscapedTextIsReadWhole()
+    {
+        QString text;
+        while (text.size() < (1 << 20))
+            text += u"A paragraph with \"quotes\", a tab\tand caf\u00e9 \u4e2d \U0001F600.\n\n"_s;
+        const QByteArray bytes = Coding::encodeBytes(QList<QString>{text, u"after"_s});
+        QVERIFY(JsonReader::read(bytes).has_value());
+        QCOMPARE(decode<QList<QString>>(Coding::parseJson(bytes)), (QList<QString>{text, u"after"_s}));
     }
 
     void scalarsAtTopLevel()
