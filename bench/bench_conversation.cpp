@@ -12,9 +12,9 @@
 //   16 KB of the same (goal: within 1.5x, the redaction's patterns read a long line once); the same for a line
 //   of names that almost say secret, tokens that almost have a known format and commands that almost take a
 //   password, some of them one long word;
-// - a Kov's transcript of a 5 MB reply read back from the account's cache as the Kov opens, on the window's
-//   thread (goal: within 50 ms, the longest the window may wait while a Kov opens), beside Qt's own parse of
-//   the same text.
+// - what the window's thread does as a Kov opens whose transcript, read back from the account's cache, holds a
+//   reply of 5 MB (goal: within 50 ms, the longest the window may wait while a Kov opens; the transcript is
+//   decoded aside), beside Qt's own parse of the same text.
 
 #include "connections/toolpresentation.h"
 #include "conversation/conversationmodel.h"
@@ -338,9 +338,8 @@ void redactNamesLinearity(benchmark::State &state)
 }
 BENCHMARK(redactNamesLinearity)->Iterations(5)->Repetitions(5);
 
-// A Kov's transcript read back from the account's cache on disk as its model is made, on the window's thread
-// as the Kov opens: 50 messages and a reply of 5 MB in paragraphs; QJsonDocument::fromJson of the same file's
-// bytes runs beside it.
+// A Kov's transcript read back from the account's cache on disk as its model is made, as the Kov opens: 50
+// messages and a reply of 5 MB in paragraphs; QJsonDocument::fromJson of the same file's bytes runs beside it.
 void openCachedTranscript(benchmark::State &state)
 {
     const QTemporaryDir folder;
@@ -350,7 +349,7 @@ void openCachedTranscript(benchmark::State &state)
     QString reply;
     const QString paragraph = QStringLiteral("A paragraph of a long reply, with a few words of each kind in it: "
                                              "names, numbers like 1,024 and marks like \"these\".\n\n");
-    const qsizetype size = bench::smokeRun() ? (64 << 10) : (5 << 20);
+    const qsizetype size = bench::smokeRun() ? AccountCache::decodedAsideBytes : (5 << 20);
     while (reply.size() < size)
         reply += paragraph;
     messages.last().content = reply;
@@ -361,11 +360,21 @@ void openCachedTranscript(benchmark::State &state)
     kov.id = QStringLiteral("kov_1");
     kov.conversationId = QStringLiteral("conv_1");
     kov.name = QStringLiteral("Scout");
+    // Timed on the window's thread: what it does as the model is made. The rows decoded aside are waited for
+    // after each call, untimed, and must all be there.
+    std::unique_ptr<ConversationModel> model;
+    int missed = 0;
     bench::Side app{[&] {
-        ConversationModel model(AccountContext{}, ConversationModel::Services{}, kov,
-                                AccountCache(QStringLiteral("user_1"), store));
-        benchmark::DoNotOptimize(model);
-    }};
+                        model = std::make_unique<ConversationModel>(AccountContext{}, ConversationModel::Services{},
+                                                                    kov, AccountCache(QStringLiteral("user_1"), store));
+                    },
+                    [&] { model.reset(); },
+                    [&] {
+                        while (model->isLoading())
+                            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+                        if (model->store()->messages().size() != messages.size())
+                            ++missed;
+                    }};
     bench::Side bare{[&] {
         QJsonDocument document = QJsonDocument::fromJson(bytes);
         benchmark::DoNotOptimize(document);
@@ -374,6 +383,7 @@ void openCachedTranscript(benchmark::State &state)
     state.counters["over_us"] = ns[0] / 1000;
     state.counters["under_us"] = ns[1] / 1000;
     state.counters["ratio"] = ns[0] / ns[1];
+    state.counters["missed"] = missed;
 }
 BENCHMARK(openCachedTranscript)->Iterations(10)->Repetitions(5);
 
@@ -430,13 +440,18 @@ int main(int argc, char **argv)
         std::printf("%-58s %6.2fx (%.2f-%.2f) goal <= %.2fx: %s\n", "  encode's growth / toJson's growth", growth,
                     growthLow, growthHigh, 1.2, bench::judged(growth <= 1.2));
     }
-    // The window waits for this read as the Kov opens: judged by its own time, Qt's reader alone beside it.
-    double opening, openingLow, openingHigh, parsing;
+    // The window's own part of opening the Kov, judged by its time; Qt's parse of the same text beside it.
+    double opening, openingLow, openingHigh, parsing, missedMedian, missedLow, missedHigh;
     if (reporter.spread("openCachedTranscript", "over_us", opening, openingLow, openingHigh) &&
-        reporter.spread("openCachedTranscript", "under_us", parsing, low, high)) {
-        std::printf("%-58s %6.1f ms (%.1f-%.1f; QJsonDocument's parse of its text alone %.1f ms) goal <= 50 ms: %s\n",
-                    "a Kov's cached transcript of a 5 MB reply read as it opens", opening / 1000, openingLow / 1000,
-                    openingHigh / 1000, parsing / 1000, bench::judged(opening <= 50 * 1000));
+        reporter.spread("openCachedTranscript", "under_us", parsing, low, high) &&
+        reporter.spread("openCachedTranscript", "missed", missedMedian, missedLow, missedHigh)) {
+        const char *label = "a Kov's cached 5 MB transcript, the window's part";
+        if (missedHigh > 0)
+            std::printf("%-58s not measured: up to %.0f openings a repetition lacked rows\n", label, missedHigh);
+        else
+            std::printf("%-58s %6.1f ms (%.1f-%.1f; QJsonDocument's parse of its text %.1f ms) goal <= 50 ms: %s\n",
+                        label, opening / 1000, openingLow / 1000, openingHigh / 1000, parsing / 1000,
+                        bench::judged(opening <= 50 * 1000));
     }
     return 0;
 }

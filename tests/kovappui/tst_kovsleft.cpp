@@ -1,7 +1,8 @@
 // Kovs the user has opened and left, in the window the user gets: of Kovs opened one after another, the
 // conversations opened last stay whole and the earlier ones are given back, losing nothing the user typed or
 // sent; a long reply left while its lines were still being laid out is not laid out again once its Kov, let go
-// meanwhile, is opened again; and a long reply's lines are kept at the window's width alone.
+// meanwhile, is opened again; a long reply's lines are kept at the window's width alone; and a Kov of a long
+// reply opened again out of the service's reach reads its cached transcript without a welcome in between.
 
 #include "app/accountsession.h"
 #include "conversation/conversationmodel.h"
@@ -16,6 +17,7 @@
 #include <QPointer>
 #include <QQuickItem>
 #include <QTest>
+#include <QTimer>
 
 namespace kov::tst_kovsleft {
 
@@ -23,6 +25,7 @@ using namespace Qt::StringLiterals;
 using kov::test::messageOf;
 using kov::test::named;
 using kov::test::Reading;
+using kov::test::sceneRect;
 
 namespace {
 
@@ -110,6 +113,7 @@ private Q_SLOTS:
     void theKovsOpenedLastAreKeptAndTheEarlierLetGo();
     void aReplyLeftWhileLaidOutIsNotLaidOutAgain();
     void aReplyIsKeptAtTheWidthItWasLastLaidOutAt();
+    void aLongCachedTranscriptOpensOutOfReach();
 };
 
 void TestKovsLeft::theKovsOpenedLastAreKeptAndTheEarlierLetGo_data()
@@ -247,6 +251,50 @@ void TestKovsLeft::aReplyIsKeptAtTheWidthItWasLastLaidOutAt()
     QTRY_VERIFY((text = w.reply(u"r1"_s)) && text->lines().isComplete());
     QCOMPARE(text->lines().count(), narrow);
     QCOMPARE(ReplyLines::laidOutByWorkers() - handed, 0);
+    QVERIFY2(kov::test::QmlProblems::list().isEmpty(), qPrintable(kov::test::QmlProblems::list().join(u'\n')));
+}
+
+// A Kov whose reply is a megabyte, left and let go, then opened again with the service out of reach: its
+// transcript is read back from the cache aside, and until it is the window shows no welcome (as to a Kov never
+// written to); then it lists the cached rows, down to the reply's last words.
+void TestKovsLeft::aLongCachedTranscriptOpensOutOfReach()
+{
+    LongReply f;
+    if (QTest::currentTestFailed())
+        return;
+    Reading &w = f.w;
+    QVERIFY(openKov(w, f.all[0], f.history));
+    w.settle();
+    f.leaveAndLetGo();
+    if (QTest::currentTestFailed())
+        return;
+
+    w.app.api->fail(u"snapshot"_s, APIError::network(u"offline"_s));
+    bool welcomed = false;
+    QTimer everyTurn;
+    everyTurn.setInterval(0);
+    QObject::connect(&everyTurn, &QTimer::timeout, [&] {
+        const QQuickItem *welcome = named(w.window->contentItem(), u"welcomeView"_s);
+        welcomed = welcomed || (welcome && welcome->isVisible());
+    });
+    everyTurn.start();
+    test::click(w.window, named(w.window->contentItem(), u"kovRow_"_s + f.all[0].id));
+    QTRY_VERIFY_WITH_TIMEOUT((w.list = named(w.window->contentItem(), u"transcript"_s)) &&
+                                 w.list->property("count").toInt() == f.history.size(),
+                             30000);
+    w.settle();
+    ReplyTextItem *text = nullptr;
+    QTRY_VERIFY((text = w.reply(u"r1"_s)) && text->lines().isComplete());
+    w.window->grabWindow();
+    const QRectF end = text->mapRectToScene(text->positionToRectangle(text->document().length() - 1));
+    QVERIFY2(sceneRect(w.list).contains(end.center()),
+             qPrintable(u"the reply's end stands at %1, the view from %2 to %3"_s.arg(end.center().y())
+                            .arg(sceneRect(w.list).top())
+                            .arg(sceneRect(w.list).bottom())));
+    const QString last = text->lineTextAt(text->mapFromScene(end.center()).y());
+    QVERIFY2(!last.isEmpty() && f.history.last().content.endsWith(last), qPrintable(last));
+    everyTurn.stop();
+    QVERIFY2(!welcomed, "the welcome showed while the transcript was read back");
     QVERIFY2(kov::test::QmlProblems::list().isEmpty(), qPrintable(kov::test::QmlProblems::list().join(u'\n')));
 }
 

@@ -103,6 +103,8 @@ private Q_SLOTS:
     void aLongReplyIsReadOnceHoweverOftenItsRowIsMade();
     void aLongReplyShowsItsLastWordsAtOnce_data();
     void aLongReplyShowsItsLastWordsAtOnce();
+    void aReplyOpenedAtItsEndIsDrawnThere_data();
+    void aReplyOpenedAtItsEndIsDrawnThere();
     void eachParagraphStandsAtTheEdgeItReadsFrom_data();
     void eachParagraphStandsAtTheEdgeItReadsFrom();
 };
@@ -535,6 +537,50 @@ void TestShippedTranscript::aLongReplyShowsItsLastWordsAtOnce()
                             .arg(sceneRect(w.list).bottom())));
     const QString last = text->lineTextAt(text->mapFromScene(end.center()).y());
     QVERIFY2(!last.isEmpty() && history.last().content.endsWith(last), qPrintable(last));
+}
+
+void TestShippedTranscript::aReplyOpenedAtItsEndIsDrawnThere_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::newRow("paragraphs, 64 KB") << 64 * 1024;
+    QTest::newRow("paragraphs, 1 MB") << 1024 * 1024;
+}
+
+// A Kov whose reply is taller than many screens opens at its end, and once the reply is laid out whole and the
+// view stands still, the lines that show are on the screen, read back from what the window draws: ink where
+// the reply's last lines stand, as much as once the view has moved a step and back.
+void TestShippedTranscript::aReplyOpenedAtItsEndIsDrawnThere()
+{
+    QFETCH(int, size);
+
+    Reading w;
+    QList<Message> history = seeded(w.scout.conversationId, StandInShape::paras, size);
+    history.last().content += u" Said at %1."_s.arg(QDateTime::currentMSecsSinceEpoch());
+    w.openScout(history);
+    if (QTest::currentTestFailed())
+        return;
+    ReplyTextItem *text = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((text = w.reply(u"r1"_s)) && text->lines().isComplete(), 60000);
+    w.settle();
+    QVERIFY(w.list->property("atYEnd").toBool());
+    // Dark pixels of the window, where the reply shows in the list.
+    const auto ink = [&] {
+        const QImage image = w.window->grabWindow();
+        const QRect shown = sceneRect(w.list).intersected(sceneRect(text)).toAlignedRect();
+        int dark = 0;
+        for (int y = shown.top(); y <= shown.bottom(); ++y)
+            for (int x = shown.left(); x <= shown.right(); ++x)
+                dark += qGray(image.pixel(x, y)) < 128 ? 1 : 0;
+        return dark;
+    };
+    const int drawn = ink();
+    w.wheel(1);
+    w.wheel(-1);
+    w.settle();
+    const int redrawn = ink();
+    QVERIFY2(redrawn > 0, "nothing of the reply is drawn even after a step of the view");
+    QVERIFY2(drawn >= redrawn * 9 / 10,
+             qPrintable(u"%1 dark pixels where the reply shows, %2 once the view moved"_s.arg(drawn).arg(redrawn)));
 }
 
 void TestShippedTranscript::eachParagraphStandsAtTheEdgeItReadsFrom_data()

@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QQuickWindow>
+#include <QSGTransformNode>
 #include <QtQuick/private/qquicktextnode_p.h>
 
 #include <algorithm>
@@ -375,8 +376,11 @@ int ReplyTextItem::drawnLines() const
 QSGNode *ReplyTextItem::updatePaintNode(QSGNode *node, UpdatePaintNodeData *)
 {
     // One text node a chunk: a delta, a selection or a step of the view makes again only the chunks it touches.
+    // They hang from a transform node, not a plain one: the software renderer places a node added later by the
+    // state it keeps of its parent, which it keeps only for transform, clip and opacity nodes; under a plain
+    // node a chunk added as the view stands still is placed as if the item stood at the window's origin.
     if (!node) {
-        node = new QSGNode;
+        node = new QSGTransformNode;
         m_nodes.clear();
     }
     const int redrawFrom = std::exchange(m_redrawFrom, INT_MAX);

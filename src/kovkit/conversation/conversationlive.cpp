@@ -34,7 +34,7 @@ bool ConversationModel::canBeLetGo() const
 {
     if (reads()->isOpen() || isListening() || hasReplyOnItsWay() || hasUnsentMessage() || isSteering() ||
         m_parts->outbox->pendingOperation() || (m_parts->uploads && !m_parts->uploads->isEmpty()) ||
-        m_parts->draft->skillSelected())
+        m_parts->draft->skillSelected() || m_parts->readsCachedRows())
         return false;
     // Its draft needs nothing of it: every change of the text is already on its way to the account's cache,
     // whose handle outlives the model.

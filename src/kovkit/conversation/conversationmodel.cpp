@@ -132,6 +132,7 @@ void ConversationModel::forwardCollaboratorSignals()
     connect(parts.store, &TranscriptStore::runsChanged, this, &ConversationModel::runsChanged);
     connect(parts.store, &TranscriptStore::hasMoreChanged, this, &ConversationModel::hasMoreChanged);
     connect(parts.sync, &TranscriptSync::isLoadingChanged, this, &ConversationModel::isLoadingChanged);
+    m_parts->cachedRowsTaken = [this] { Q_EMIT isLoadingChanged(); };
     connect(parts.sync, &TranscriptSync::isLoadingOlderChanged, this, &ConversationModel::isLoadingOlderChanged);
     connect(parts.sync, &TranscriptSync::lastConfirmedAtChanged, this, &ConversationModel::lastConfirmedAtChanged);
     connect(parts.reading, &ReadTracking::dividerIdChanged, this, &ConversationModel::unreadDividerIdChanged);

@@ -111,7 +111,7 @@ public:
     ConnectionState connection() const { return m_parts->feed->state(); }
     bool isOffline() const { return m_parts->status->isOffline(); }
     bool sessionEnded() const { return m_parts->status->sessionEnded(); }
-    bool isLoading() const { return m_parts->sync->isLoading(); }
+    bool isLoading() const { return m_parts->sync->isLoading() || m_parts->readsCachedRows(); }
     bool isLoadingOlder() const { return m_parts->sync->isLoadingOlder(); }
     std::optional<QString> errorMessage() const { return m_parts->status->errorMessage(); }
     QString errorMessageText() const { return m_parts->status->errorMessage().value_or(QString()); }
@@ -143,8 +143,8 @@ public:
     // that the sidebar marks the Kov; starting or stopping ends the wait.
     void stopListeningWhenIdle();
     // Whether the model may go with nothing lost, a new one made from the cache standing in its place: no screen
-    // shows it, it does not listen, no reply, send or unsent message waits, and the composer holds no attachment
-    // or skill (its text is in the cache already).
+    // shows it, it does not listen, no reply, send or unsent message waits, the composer holds no attachment
+    // or skill (its text is in the cache already), and its cached transcript is not still being decoded.
     bool canBeLetGo() const;
     // The manual retry of the live connection.
     Q_INVOKABLE void reconnect();

@@ -35,18 +35,19 @@ ConversationParts::ConversationParts(QObject &owner, const AccountContext &conte
                                                identity.kovId, this);
     }
 
-    QList<ChatMessage> rows;
-    const QList<Message> cached = cache.messages(identity.conversationId);
-    rows.reserve(cached.size());
-    for (const Message &message : cached)
-        rows.append(ChatMessage::from(message));
     store = new TranscriptStore(this);
-    store->resetRows(std::move(rows));
-    // Only finished runs are kept: a cached running one would make a run look active that ended meanwhile.
+    QFuture<QList<Message>> cached = cache.messagesAside(identity.conversationId);
+    // The message that did not go out is shown with the files of the rows it was written beside: it waits
+    // for them.
+    if (cached.isFinished() || cache.pendingOperation(identity.conversationId)) {
+        store->takeCachedRows(cached.result());
+    } else {
+        m_cachedRows = new QFutureWatcher<QList<Message>>(this);
+        connect(m_cachedRows, &QFutureWatcherBase::finished, this, [this] { takeCachedRows(m_cachedRows->result()); });
+        m_cachedRows->setFuture(std::move(cached));
+    }
     m_savedRuns = cache.runs(identity.conversationId);
-    for (const Run &run : std::as_const(m_savedRuns))
-        if (isTerminal(run.status))
-            store->takeRun(run, false);
+    takeSavedRuns();
     draft = new ComposerDraft(cache, identity.conversationId, uploads, skillComposer, this);
     controls = new RunControls(context, {services.conversationAPI}, *this, *store, *draft, this);
     outbox = new Outbox(context, {services.conversationAPI, identity.conversationId, services.backoff}, cache, *this,
@@ -94,7 +95,12 @@ void ConversationParts::wireSync()
 {
     const auto save = [this] { saveTranscript(); };
     // A run ends, or its steps' tokens arrive, after the reply's last row came.
-    const auto saveRunsOnly = [this] { saveRuns(committedMessages()); };
+    const auto saveRunsOnly = [this] {
+        if (m_cachedRows)
+            m_saveDue = true;
+        else
+            saveRuns(committedMessages());
+    };
     connect(store, &TranscriptStore::runsChanged, this, saveRunsOnly);
     connect(store, &TranscriptStore::stepUsageChanged, this, saveRunsOnly);
     connect(sync, &TranscriptSync::failed, status, &ConversationStatus::handle);
@@ -122,8 +128,32 @@ void ConversationParts::clearErrorKeepingUnsent()
     status->setErrorMessage(outbox->takeStandingError());
 }
 
+void ConversationParts::takeSavedRuns()
+{
+    // Only finished runs are kept: a cached running one would make a run look active that ended meanwhile.
+    for (const Run &run : std::as_const(m_savedRuns))
+        if (isTerminal(run.status))
+            store->takeRun(run, false);
+}
+
+void ConversationParts::takeCachedRows(const QList<Message> &messages)
+{
+    store->takeCachedRows(messages);
+    // The rows of a run that ended unfinished are marked so once they are there.
+    takeSavedRuns();
+    std::exchange(m_cachedRows, nullptr)->deleteLater();
+    if (std::exchange(m_saveDue, false))
+        saveTranscript();
+    if (cachedRowsTaken)
+        cachedRowsTaken();
+}
+
 void ConversationParts::saveTranscript()
 {
+    if (m_cachedRows) {
+        m_saveDue = true;
+        return;
+    }
     const QList<Message> messages = committedMessages();
     cache.saveMessages(messages, identity.conversationId);
     saveRuns(messages);

@@ -27,10 +27,12 @@
 #include "skills/skillcomposermodel.h"
 #include "storage/accountcache.h"
 
+#include <QFutureWatcher>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -104,8 +106,13 @@ public:
 
     // The confirmed rows, as the account cache keeps them: only the last `AccountCache::messageLimit`.
     QList<Message> committedMessages() const;
-    // Writes the confirmed rows and the finished runs of their replies.
+    // Writes the confirmed rows and the finished runs of their replies; while the cached transcript is still
+    // decoded aside, once its rows are taken, so that what is written never leaves them out.
     void saveTranscript() override;
+    // Whether the cached transcript is still decoded aside (a long reply's): its rows come when it is.
+    bool readsCachedRows() const { return m_cachedRows != nullptr; }
+    // Called once the rows decoded aside are in the transcript.
+    std::function<void()> cachedRowsTaken;
 
     Identity identity;
     AccountCache cache;
@@ -135,6 +142,10 @@ private:
     // service's messages and snapshot no longer carry them.
     void saveRuns(const QList<Message> &messages);
     QList<Run> m_savedRuns;
+    void takeSavedRuns();
+    void takeCachedRows(const QList<Message> &messages);
+    QFutureWatcher<QList<Message>> *m_cachedRows = nullptr;
+    bool m_saveDue = false; // asked for while the cached rows were decoded aside
     // After a snapshot: the unsent message's sentence stays until the message went out.
     void clearErrorKeepingUnsent();
 

@@ -139,6 +139,24 @@ void TranscriptStore::resetRows(QList<ChatMessage> rows)
     m_model->store().reset(std::move(rows));
 }
 
+void TranscriptStore::takeCachedRows(const QList<Message> &messages)
+{
+    const QList<ChatMessage> &current = this->messages();
+    std::optional<qint64> oldest;
+    for (const ChatMessage &row : current)
+        if (!row.isPending && row.sequence && (!oldest || *row.sequence < *oldest))
+            oldest = row.sequence;
+    QList<ChatMessage> rows;
+    rows.reserve(messages.size());
+    for (const Message &message : messages)
+        if ((!oldest || message.sequence < *oldest) && !this->message(message.id))
+            rows.append(ChatMessage::from(message));
+    if (current.isEmpty())
+        m_model->store().reset(std::move(rows));
+    else if (!rows.isEmpty())
+        m_model->store().insert(0, rows);
+}
+
 void TranscriptStore::putRow(const ChatMessage &row, std::optional<int> at)
 {
     if (at)

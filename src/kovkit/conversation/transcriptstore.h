@@ -80,6 +80,9 @@ public:
 
     // Rows.
     void resetRows(QList<ChatMessage> rows);
+    // The account cache's rows, which may come after the service's: those older than every confirmed row held
+    // go on top, any held already or newer stay as they are (the service's are newer than the cache's).
+    void takeCachedRows(const QList<Message> &messages);
     void putRow(const ChatMessage &row, std::optional<int> at = std::nullopt);
     void removeRow(const QString &id);
     // A confirmed message, merged with its row when there is one; its echoes among the unconfirmed rows go.

@@ -9,9 +9,11 @@
 #include <QObject>
 #include <QThreadPool>
 #include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <any>
+#include <variant>
 
 using namespace Qt::StringLiterals;
 
@@ -83,26 +85,41 @@ struct AccountCache::State
     // Nothing is written once closed, or once the account's values were removed after the handle was made.
     bool writable() const { return !closed && store->removals(accountId) == removals; }
 
+    // A value handed to the writer and not yet stored, else the stored bytes.
     template <class T>
-    std::optional<T> load(const QString &key) const
+    std::variant<std::optional<T>, QByteArray> find(const QString &key) const
     {
         {
             const QMutexLocker locker(&inFlight->lock);
             if (const auto it = inFlight->values.constFind(key); it != inFlight->values.cend()) {
                 if (!it->value.has_value())
-                    return std::nullopt;
+                    return std::optional<T>();
                 if (const T *value = std::any_cast<T>(&it->value))
-                    return *value;
+                    return std::optional<T>(*value);
             }
         }
-        const auto bytes = store->read(accountId, key);
-        if (!bytes)
-            return std::nullopt;
+        if (auto bytes = store->read(accountId, key))
+            return *std::move(bytes);
+        return std::optional<T>();
+    }
+
+    template <class T>
+    static std::optional<T> decoded(const QByteArray &bytes)
+    {
         try {
-            return Coding::decodeBytes<T>(*bytes);
+            return Coding::decodeBytes<T>(bytes);
         } catch (const DecodingError &) {
             return std::nullopt; // left on disk: the next save replaces it
         }
+    }
+
+    template <class T>
+    std::optional<T> load(const QString &key) const
+    {
+        auto found = find<T>(key);
+        if (auto *bytes = std::get_if<QByteArray>(&found))
+            return decoded<T>(*bytes);
+        return std::get<std::optional<T>>(std::move(found));
     }
 
     template <class T>
@@ -198,6 +215,20 @@ void AccountCache::saveKovs(const QList<Kov> &kovs) const
 QList<Message> AccountCache::messages(const QString &conversationId) const
 {
     return d->load<QList<Message>>(messagesKey(conversationId)).value_or(QList<Message>{});
+}
+
+QFuture<QList<Message>> AccountCache::messagesAside(const QString &conversationId) const
+{
+    auto found = d->find<QList<Message>>(messagesKey(conversationId));
+    if (auto *bytes = std::get_if<QByteArray>(&found)) {
+        if (bytes->size() >= decodedAsideBytes) {
+            return QtConcurrent::run([bytes = std::move(*bytes)] {
+                return State::decoded<QList<Message>>(bytes).value_or(QList<Message>{});
+            });
+        }
+        return QtFuture::makeReadyFuture(State::decoded<QList<Message>>(*bytes).value_or(QList<Message>{}));
+    }
+    return QtFuture::makeReadyFuture(std::get<std::optional<QList<Message>>>(found).value_or(QList<Message>{}));
 }
 
 void AccountCache::saveMessages(const QList<Message> &messages, const QString &conversationId) const

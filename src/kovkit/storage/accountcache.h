@@ -17,6 +17,7 @@
 #include "records/run.h"
 #include "records/transfer.h"
 
+#include <QFuture>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -42,6 +43,11 @@ public:
     void saveKovs(const QList<Kov> &kovs) const;
 
     QList<Message> messages(const QString &conversationId) const;
+    // The same, read at once and decoded at once when small; a transcript of `decodedAsideBytes` or more is
+    // decoded by a worker thread, as a long reply's takes longer than the window may wait. The future is
+    // finished on return whenever it was decoded at once.
+    QFuture<QList<Message>> messagesAside(const QString &conversationId) const;
+    static constexpr qsizetype decodedAsideBytes = 256 * 1024;
     // Only the last 50 of the list are kept, in the caller's order. Encoded and written on a thread of the
     // handle's own, in the order given; the handle reads the value back at once.
     void saveMessages(const QList<Message> &messages, const QString &conversationId) const;

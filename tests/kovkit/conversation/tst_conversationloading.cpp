@@ -1,6 +1,7 @@
 // Loading a conversation: snapshots, older pages, runs, the merge rules, and the transcript's row signals.
 
 #include "conversationfixture.h"
+#include "heldworkers.h"
 #include "testmain.h"
 
 #include <QSignalSpy>
@@ -48,6 +49,28 @@ private slots:
         QCOMPARE(model.draft(), u"half a thought"_s);
         QCOMPARE(model.connection(), ConnectionState::connecting);
         QVERIFY(!model.outbox()->pendingOperation());
+        QCOMPARE(f.api->calls().size(), 0);
+    }
+
+    // A long reply's cached transcript, read back from the store as after a restart, comes on a later turn:
+    // until it does, the conversation counts as loading (no welcome) and is not let go of.
+    void aLongCachedTranscriptLoadsAside()
+    {
+        ConversationFixture f;
+        const QString longText = QString(AccountCache::decodedAsideBytes, u'x');
+        f.cache.saveMessages({message(u"m1"_s, 1), message(u"m2"_s, 2, MessageRole::assistant, longText)}, u"conv_1"_s);
+        f.cache.waitForWrites();
+        HeldWorkers held;
+        ConversationModel &model = f.make();
+        QSignalSpy loading(&model, &ConversationModel::isLoadingChanged);
+        QVERIFY(f.ids().isEmpty());
+        QVERIFY(model.isLoading());
+        QVERIFY(!model.canBeLetGo());
+        held.release();
+        QTRY_COMPARE(f.ids(), QStringList({u"m1"_s, u"m2"_s}));
+        QVERIFY(!model.isLoading());
+        QVERIFY(!loading.isEmpty());
+        QVERIFY(model.canBeLetGo());
         QCOMPARE(f.api->calls().size(), 0);
     }
 

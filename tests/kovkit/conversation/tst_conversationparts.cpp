@@ -7,6 +7,7 @@
 #include "networking/workspaceevents.h"
 
 #include "conversationharness.h"
+#include "heldworkers.h"
 #include "testmain.h"
 
 #include <QTest>
@@ -63,9 +64,12 @@ struct Rig
 
     ~Rig() { end(); }
 
-    ConversationParts &make(const QList<Message> &cached = {})
+    // `stored`: the transcript is read back from the store, as after a restart, not from what is on its way.
+    ConversationParts &make(const QList<Message> &cached = {}, bool stored = false)
     {
         cache.saveMessages(cached, u"conv_1"_s);
+        if (stored)
+            cache.waitForWrites();
         ConversationServices services;
         services.useFamiliesOf(service);
         services.events = events;
@@ -215,6 +219,61 @@ private slots:
         QCOMPARE(parts.store->message(u"a1"_s)->content, shown);
         QCOMPARE(r.cachedText(u"a1"_s), std::optional(kept ? shown : u"Hel"_s));
         QCOMPARE(parts.reading->reads()->serverPosition(), serverRead);
+    }
+
+    // A transcript of a long reply read back from the store is decoded aside: the parts are made without its
+    // rows, which come on a later turn. What the service sent meanwhile stays, the cached rows older than it go
+    // on top, a run saved as ended unfinished marks its reply so, and the transcript is not written before the
+    // cached rows are in it (it would leave them out).
+    void aLongCachedTranscriptComesAside_data()
+    {
+        QTest::addColumn<QList<Message>>("meanwhile"); // a snapshot's rows
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<QStringList>("written"); // what the cache holds once the rows came
+        QTest::newRow("nothing meanwhile") << QList<Message>() << QStringList{u"q1"_s, u"a1"_s, u"q2"_s, u"a2"_s}
+                                           << QStringList{u"q1"_s, u"a1"_s, u"q2"_s, u"a2"_s};
+        QTest::newRow("the service's newer rows meanwhile")
+            << QList<Message>{message(u"q2"_s, 3, MessageRole::user, u"And now?"_s),
+                              message(u"a2"_s, 4, MessageRole::assistant, u"Done, at last."_s),
+                              message(u"q3"_s, 5, MessageRole::user, u"Thanks."_s)}
+            << QStringList{u"q1"_s, u"a1"_s, u"q2"_s, u"a2"_s, u"q3"_s}
+            << QStringList{u"q1"_s, u"a1"_s, u"q2"_s, u"a2"_s, u"q3"_s};
+    }
+    void aLongCachedTranscriptComesAside()
+    {
+        QFETCH(QList<Message>, meanwhile);
+        QFETCH(QStringList, rows);
+        QFETCH(QStringList, written);
+        Rig r;
+        const QString longText = QString(AccountCache::decodedAsideBytes, u'x');
+        const QList<Message> cached{
+            message(u"q1"_s, 1, MessageRole::user, u"Summarise the quarter."_s),
+            message(u"a1"_s, 2, MessageRole::assistant, longText, MessageStatus::streaming, u"run_1"_s),
+            message(u"q2"_s, 3, MessageRole::user, u"And now?"_s),
+            message(u"a2"_s, 4, MessageRole::assistant, u"Working on it."_s)};
+        r.cache.saveRuns({run(u"run_1"_s, RunStatus::failed)}, u"conv_1"_s);
+        HeldWorkers held;
+        ConversationParts &parts = r.make(cached, true);
+        QVERIFY(parts.readsCachedRows());
+        QVERIFY(parts.store->messages().isEmpty());
+        if (!meanwhile.isEmpty())
+            parts.sync->apply(snapshot(meanwhile.constLast().sequence, meanwhile));
+        QCOMPARE(r.cache.messages(u"conv_1"_s), cached);
+
+        held.release();
+        QTRY_VERIFY(!parts.readsCachedRows());
+        QStringList shown;
+        for (const ChatMessage &row : parts.store->messages())
+            shown.append(row.id);
+        QCOMPARE(shown, rows);
+        for (const Message &sent : std::as_const(meanwhile))
+            QCOMPARE(parts.store->message(sent.id)->content, sent.content);
+        QCOMPARE(parts.store->message(u"a1"_s)->content, longText);
+        QCOMPARE(parts.store->message(u"a1"_s)->status, MessageStatus::partial);
+        QStringList kept;
+        for (const Message &message : r.cache.messages(u"conv_1"_s))
+            kept.append(message.id);
+        QCOMPARE(kept, written);
     }
 
     // A read is reported only while the conversation can reach the service: not offline, not ended, and not

@@ -1,5 +1,6 @@
 #include "asynctest.h"
 #include "fakeclock.h"
+#include "heldworkers.h"
 #include "loopbackpeer.h"
 #include "networking/requestpipeline.h"
 #include "recordingtransport.h"
@@ -8,9 +9,7 @@
 #include <QLoggingCategory>
 #include <QNetworkAccessManager>
 #include <QScopeGuard>
-#include <QSemaphore>
 #include <QTest>
-#include <QThreadPool>
 
 #include <cmath>
 
@@ -353,17 +352,7 @@ private slots:
         harness.transport->answer(200, body);
         // The workers are held until the call has been looked at: whether it waits for its decoding must not
         // depend on how soon a worker has finished it.
-        QThreadPool *pool = QThreadPool::globalInstance();
-        const int threads = pool->maxThreadCount();
-        pool->waitForDone();
-        pool->setMaxThreadCount(1);
-        QSemaphore held;
-        pool->start([&held] { held.acquire(); });
-        auto letGo = qScopeGuard([&] {
-            held.release();
-            pool->waitForDone();
-            pool->setMaxThreadCount(threads);
-        });
+        test::HeldWorkers held;
         CancelSource source;
         auto task = harness.client.request<Pong>(u"GET"_s, u"/pong"_s, {}, NoBody{}, true, true, source.token());
         // The recording transport answers at once: only the decoding can still be under way.

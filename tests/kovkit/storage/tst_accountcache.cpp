@@ -1,4 +1,5 @@
 #include "fixtures.h"
+#include "heldworkers.h"
 #include "storage/accountcache.h"
 #include "storage/cachestore.h"
 #include "testmain.h"
@@ -521,6 +522,48 @@ private slots:
         QCOMPARE(store->read(u"u1"_s, u"kovs"_s), QByteArray("{not json")); // left for the next save
         cache.saveKovs({});
         QCOMPARE(store->read(u"u1"_s, u"kovs"_s), QByteArray("[]"));
+    }
+
+    // A transcript of `decodedAsideBytes` or more is decoded by a worker, the same messages as read at once; a
+    // smaller one, one still on its way to the store, an absent one or an unreadable one is there on return.
+    void longTranscriptsAreDecodedAside_data()
+    {
+        QTest::addColumn<QString>("stored"); // "small", "long", "long on its way", "none", "long unreadable"
+        QTest::addColumn<bool>("aside");
+        QTest::addColumn<int>("count");
+        QTest::newRow("small") << u"small"_s << false << 3;
+        QTest::newRow("long") << u"long"_s << true << 3;
+        QTest::newRow("long, still on its way") << u"long on its way"_s << false << 3;
+        QTest::newRow("none") << u"none"_s << false << 0;
+        QTest::newRow("long and unreadable") << u"long unreadable"_s << true << 0;
+    }
+    void longTranscriptsAreDecodedAside()
+    {
+        QFETCH(QString, stored);
+        QFETCH(bool, aside);
+        QFETCH(int, count);
+        const auto store = std::make_shared<HeldStore>();
+        AccountCache cache(u"u1"_s, store);
+        QList<Message> written = tst_accountcache::messages(3);
+        if (stored.startsWith(u"long"_s))
+            written.last().content = QString(AccountCache::decodedAsideBytes, u'x');
+        auto released = qScopeGuard([&store] { store->release(); });
+        if (stored == u"long unreadable"_s) {
+            store->write(u"u1"_s, u"messages.c1"_s, "[" + QByteArray(AccountCache::decodedAsideBytes, ' ') + "{",
+                         CacheStore::Durability::synced);
+        } else if (stored != u"none"_s) {
+            if (stored == u"long on its way"_s)
+                store->hold();
+            cache.saveMessages(written, u"c1"_s);
+            if (stored != u"long on its way"_s)
+                cache.waitForWrites();
+        }
+        kov::test::HeldWorkers held;
+        QFuture<QList<Message>> read = cache.messagesAside(u"c1"_s);
+        QCOMPARE(!read.isFinished(), aside);
+        held.release();
+        read.waitForFinished();
+        QCOMPARE(read.result(), written.first(count));
     }
 
     void pendingOperationBytesAndRemoval()
