@@ -7,6 +7,7 @@
 
 #include <QHostAddress>
 #include <QNetworkRequest>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <utility>
 
@@ -202,6 +203,13 @@ void endWithFailure(const EventChannel::Producer &out, WebSocketConnection &conn
     connection.cancel();
 }
 
+// A message decoded on a worker thread, as of the time taken here: the worker reads no clock of ours.
+QFuture<std::optional<EventEnvelope>> decodedAside(QByteArray bytes, QDateTime at)
+{
+    return QtConcurrent::run(
+        [bytes = std::move(bytes), at] { return EventDecoder([at] { return at; }).decode(bytes); });
+}
+
 // Started by events() and let go: QCoro keeps the coroutine alive until it ends. Everything it needs is
 // held by value, so the EventStream may go first.
 QCoro::Task<> produce(QUrl url, std::shared_ptr<WebSocketConnector> connector, EventStream::TokenProvider tokenProvider,
@@ -255,8 +263,17 @@ QCoro::Task<> produce(QUrl url, std::shared_ptr<WebSocketConnector> connector, E
             endWithFailure(out, *connection, std::current_exception());
             co_return;
         }
-        if (const std::optional<EventEnvelope> envelope = decoder.decode(message.bytes());
-            envelope && envelope->isKnown())
+        // The next message waits for one decoded aside, so the order holds.
+        const QByteArray bytes = message.bytes();
+        std::optional<EventEnvelope> envelope;
+        QFuture<std::optional<EventEnvelope>> decoding;
+        if (bytes.size() < EventStream::decodedAsideBytes)
+            envelope = decoder.decode(bytes);
+        else
+            decoding = decodedAside(bytes, now());
+        if (decoding.isValid())
+            envelope = co_await decoding;
+        if (envelope && envelope->isKnown() && !cancelled.isCancelled())
             out.yield(*envelope);
         if (cancelled.isCancelled()) {
             out.finish();

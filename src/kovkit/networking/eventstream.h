@@ -106,6 +106,10 @@ public:
     EventStream(QUrl baseURL, std::shared_ptr<WebSocketConnector> connector, TokenProvider tokenProvider,
                 Now now = systemNow);
 
+    // Messages from this size on (a long reply's completed message) are decoded on a worker thread, the next
+    // one waiting for it: at megabytes the decoding would stall the window.
+    static constexpr qsizetype decodedAsideBytes = 64 * 1024;
+
     static QUrl makeURL(const QUrl &baseURL, const QString &conversationId, std::optional<qint64> afterSequence);
     QUrl makeURL(const QString &conversationId, std::optional<qint64> afterSequence) const;
 

@@ -1,4 +1,5 @@
 #include "asynctest.h"
+#include "heldworkers.h"
 #include "networking/apierror.h"
 #include "networking/eventstream.h"
 #include "networking/websockettransport.h"
@@ -358,6 +359,38 @@ private slots:
         QVERIFY(error);
         QVERIFY(error->description().contains(u"1000"_s));
         QCOMPARE(peer.handshakes().first().query, QByteArray());
+    }
+
+    // A message of a long reply is decoded on a worker: nothing comes out of the channel while the workers are
+    // held, and the message after it waits for it, so both come in the order sent.
+    void aLongMessageIsDecodedAsideInItsTurn()
+    {
+        WebSocketPeer peer;
+        QJsonObject completed{{u"id"_s, u"msg_1"_s},
+                              {u"conversationId"_s, u"conv_1"_s},
+                              {u"role"_s, u"assistant"_s},
+                              {u"content"_s, QString(EventStream::decodedAsideBytes, u'x') + u"\n\"end\""_s},
+                              {u"sequence"_s, 4},
+                              {u"status"_s, u"complete"_s},
+                              {u"createdAt"_s, u"2026-10-01T08:00:00Z"_s}};
+        const QByteArray first = envelopeJSON(u"message.completed"_s, 4, completed);
+        const QByteArray second = deltaJSON(5, u"next"_s);
+        QVERIFY(first.size() >= EventStream::decodedAsideBytes);
+        peer.script({WebSocketPeer::text(first), WebSocketPeer::text(second)}, true);
+        EventStream stream(peer.httpURL(), std::make_shared<QtWebSocketConnector>(), fixedToken(u"t"_s),
+                           [] { return decodingTime; });
+        EventChannel channel = stream.events(u"conv_1"_s, std::nullopt);
+        kov::test::HeldWorkers held;
+        QCoro::Task<Drained> draining = drain(channel);
+        QTRY_VERIFY(peer.handshakes().size() == 1);
+        QTest::qWait(200);
+        QVERIFY(!draining.isReady());
+        held.release();
+        const Drained drained = runTask(std::move(draining));
+        QCOMPARE(drained.envelopes, (QList<EventEnvelope>{envelope(first), envelope(second)}));
+        const Message *message = drained.envelopes.first().payload.as<Message>();
+        QVERIFY(message);
+        QCOMPARE(message->content, completed.value(u"content"_s).toString());
     }
 
     void refusedHandshake_data()
