@@ -125,6 +125,19 @@ struct Reading : test::ShippedWindow
         settle();
     }
 
+    // Checks that the reply `text` stands with its end in the list, the line there the end of `content`.
+    void checkLastWordsShown(ReplyTextItem *text, const QString &content) const
+    {
+        const QRectF end = text->mapRectToScene(text->positionToRectangle(text->document().length() - 1));
+        QVERIFY2(sceneRect(list).contains(end.center()),
+                 qPrintable(QStringLiteral("the reply's end stands at %1, the view from %2 to %3")
+                                .arg(end.center().y())
+                                .arg(sceneRect(list).top())
+                                .arg(sceneRect(list).bottom())));
+        const QString last = text->lineTextAt(text->mapFromScene(end.center()).y());
+        QVERIFY2(!last.isEmpty() && content.endsWith(last), qPrintable(last));
+    }
+
     // Turns the wheel over the transcript, `notches` up (positive) or down.
     void wheel(int notches)
     {

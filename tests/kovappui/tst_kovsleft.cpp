@@ -25,7 +25,6 @@ using namespace Qt::StringLiterals;
 using kov::test::messageOf;
 using kov::test::named;
 using kov::test::Reading;
-using kov::test::sceneRect;
 
 namespace {
 
@@ -286,13 +285,9 @@ void TestKovsLeft::aLongCachedTranscriptOpensOutOfReach()
     ReplyTextItem *text = nullptr;
     QTRY_VERIFY((text = w.reply(u"r1"_s)) && text->lines().isComplete());
     w.window->grabWindow();
-    const QRectF end = text->mapRectToScene(text->positionToRectangle(text->document().length() - 1));
-    QVERIFY2(sceneRect(w.list).contains(end.center()),
-             qPrintable(u"the reply's end stands at %1, the view from %2 to %3"_s.arg(end.center().y())
-                            .arg(sceneRect(w.list).top())
-                            .arg(sceneRect(w.list).bottom())));
-    const QString last = text->lineTextAt(text->mapFromScene(end.center()).y());
-    QVERIFY2(!last.isEmpty() && f.history.last().content.endsWith(last), qPrintable(last));
+    w.checkLastWordsShown(text, f.history.last().content);
+    if (QTest::currentTestFailed())
+        return;
     everyTurn.stop();
     QVERIFY2(!welcomed, "the welcome showed while the transcript was read back");
     QVERIFY2(kov::test::QmlProblems::list().isEmpty(), qPrintable(kov::test::QmlProblems::list().join(u'\n')));

@@ -530,13 +530,7 @@ void TestShippedTranscript::aLongReplyShowsItsLastWordsAtOnce()
     w.window->grabWindow();
     QVERIFY2(!text->lines().isComplete(), "laid out before it could be seen");
     QVERIFY(text->lines().isLaidOut(text->document().length()));
-    const QRectF end = text->mapRectToScene(text->positionToRectangle(text->document().length() - 1));
-    QVERIFY2(sceneRect(w.list).contains(end.center()),
-             qPrintable(u"the reply's end stands at %1, the view from %2 to %3"_s.arg(end.center().y())
-                            .arg(sceneRect(w.list).top())
-                            .arg(sceneRect(w.list).bottom())));
-    const QString last = text->lineTextAt(text->mapFromScene(end.center()).y());
-    QVERIFY2(!last.isEmpty() && history.last().content.endsWith(last), qPrintable(last));
+    w.checkLastWordsShown(text, history.last().content);
 }
 
 void TestShippedTranscript::aReplyOpenedAtItsEndIsDrawnThere_data()

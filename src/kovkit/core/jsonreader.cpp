@@ -19,11 +19,6 @@ constexpr int depthLimit = 256;
 // rules of its own.
 constexpr int wholeDigitLimit = 18;
 
-bool isSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
-
 // `from`..`to`, which holds no quote and no escape, written at `out`: ASCII widened as it is, the rest decoded
 // once it is known to be valid UTF-8.
 QChar *appendRun(QChar *out, const char *from, const char *to)
@@ -59,13 +54,10 @@ bool hex(const char *&at, char16_t &unit)
     return true;
 }
 
-class Reader
+class Reader : Cursor
 {
 public:
-    explicit Reader(QByteArrayView bytes)
-        : m_at(bytes.data())
-        , m_end(bytes.data() + bytes.size())
-    {}
+    using Cursor::Cursor;
 
     std::optional<QJsonValue> document()
     {
@@ -79,21 +71,6 @@ public:
     }
 
 private:
-    void skipSpace()
-    {
-        while (m_at != m_end && isSpace(*m_at))
-            ++m_at;
-    }
-
-    bool take(char c)
-    {
-        skipSpace();
-        if (m_at == m_end || *m_at != c)
-            return false;
-        ++m_at;
-        return true;
-    }
-
     bool value(QJsonValue &out, int depth)
     {
         skipSpace();
@@ -103,9 +80,8 @@ private:
         case '{': return depth < depthLimit && object(out, depth + 1);
         case '[': return depth < depthLimit && array(out, depth + 1);
         case '"': {
-            ++m_at;
             QString text;
-            if (!readString(m_at, m_end, text))
+            if (!string(text))
                 return false;
             out = QJsonValue(text);
             return true;
@@ -132,10 +108,8 @@ private:
         QVarLengthArray<std::pair<QString, QJsonValue>, 24> members;
         if (!take('}')) {
             do {
-                if (!take('"'))
-                    return false;
                 QString key;
-                if (!readString(m_at, m_end, key) || !take(':'))
+                if (!string(key) || !take(':'))
                     return false;
                 QJsonValue member;
                 if (!value(member, depth))
@@ -230,9 +204,6 @@ private:
         out = QJsonValue(value);
         return true;
     }
-
-    const char *m_at;
-    const char *m_end;
 };
 
 } // namespace

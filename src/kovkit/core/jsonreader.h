@@ -20,4 +20,36 @@ std::optional<QJsonValue> read(QByteArrayView bytes);
 // `at` anywhere, when the string is not plain as above or has no end before `end`.
 bool readString(const char *&at, const char *end, QString &out);
 
+// A place in JSON text and the steps every reader of it takes: a reader of one known shape (the live feed's
+// deltas) reads through it as the general one does.
+class Cursor
+{
+public:
+    explicit Cursor(QByteArrayView bytes)
+        : m_at(bytes.data())
+        , m_end(bytes.data() + bytes.size())
+    {}
+
+protected:
+    void skipSpace()
+    {
+        while (m_at != m_end && (*m_at == ' ' || *m_at == '\t' || *m_at == '\n' || *m_at == '\r'))
+            ++m_at;
+    }
+    // Past blanks, `c` when it comes next.
+    bool take(char c)
+    {
+        skipSpace();
+        if (m_at == m_end || *m_at != c)
+            return false;
+        ++m_at;
+        return true;
+    }
+    // Past blanks, a plain string (see readString).
+    bool string(QString &out) { return take('"') && readString(m_at, m_end, out); }
+
+    const char *m_at;
+    const char *m_end;
+};
+
 } // namespace kov::JsonReader

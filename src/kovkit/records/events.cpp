@@ -80,13 +80,10 @@ T readOr(const QJsonObject &object, QLatin1String key, bool relaxed, const std::
 // key, type or kind of value, a number that is not a small whole number, a null, a duplicate key, text
 // that is not valid UTF-8 or ends oddly, and the frame goes to the general reader, which decides. So
 // `std::nullopt` means "not read here", never "not an event".
-class DeltaFrameReader
+class DeltaFrameReader : JsonReader::Cursor
 {
 public:
-    explicit DeltaFrameReader(QByteArrayView bytes)
-        : m_at(bytes.data())
-        , m_end(bytes.data() + bytes.size())
-    {}
+    using Cursor::Cursor;
 
     std::optional<EventEnvelope> read()
     {
@@ -153,21 +150,6 @@ public:
     }
 
 private:
-    void skipSpace()
-    {
-        while (m_at != m_end && (*m_at == ' ' || *m_at == '\t' || *m_at == '\n' || *m_at == '\r'))
-            ++m_at;
-    }
-
-    bool take(char c)
-    {
-        skipSpace();
-        if (m_at == m_end || *m_at != c)
-            return false;
-        ++m_at;
-        return true;
-    }
-
     // An object whose every value `member` reads, given its key (keys without escapes only).
     template <class Member>
     bool object(Member &&member)
@@ -192,8 +174,6 @@ private:
         return take('}');
     }
 
-    bool string(QString &out) { return take('"') && JsonReader::readString(m_at, m_end, out); }
-
     // A whole number of up to 15 digits (exact as JSON numbers are read); anything else is not read here.
     bool integer(qint64 &out)
     {
@@ -217,9 +197,6 @@ private:
         out = negative ? -value : value;
         return true;
     }
-
-    const char *m_at;
-    const char *m_end;
 };
 
 } // namespace
