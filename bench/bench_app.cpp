@@ -1158,6 +1158,8 @@ struct Shown
     std::vector<double> milliseconds;
     // The GUI thread's processor time in it.
     std::vector<double> processorMs;
+    // On opening: the GUI thread's longest pause from the click until the view settled.
+    std::vector<double> longestPauseMs;
     bool timedOut = false;
 };
 
@@ -1183,6 +1185,7 @@ std::optional<Shown> showFinished(qsizetype length, ReplyShape shape, bool onOpe
             if (!open(*app, "kov_2") || !settled())
                 return std::nullopt;
             app->tell("watch " + last.trimmed().toUtf8());
+            app->tell("pauses");
             // Its row in the sidebar clicked, as a user opens it.
             const auto clicked = app->ask("click kov_1", "clicked", 30000);
             if (!clicked)
@@ -1207,6 +1210,12 @@ std::optional<Shown> showFinished(qsizetype length, ReplyShape shape, bool onOpe
         if (drawn) {
             shown.milliseconds.push_back(double(drawn->value(0).toLongLong() - start) / 1e6);
             shown.processorMs.push_back(drawn->value(1).toDouble() - startProcessor);
+            if (onOpening) {
+                const auto paused = settled() ? app->ask("paused", "paused", 30000) : std::nullopt;
+                if (!paused)
+                    return std::nullopt;
+                shown.longestPauseMs.push_back(paused->value(0).toDouble());
+            }
         } else {
             shown.timedOut = true;
         }
@@ -1254,6 +1263,12 @@ bool measureFinished(int rounds)
                             qPrintable(label), processor.median, processor.low, processor.high, time.median, time.low,
                             time.high, drawing, spreadOf(small->processorMs).median, base.median, goal,
                             bench::judged(processor.median <= goal));
+                if (shown.onOpening) {
+                    const Spread pause = spreadOf(large->longestPauseMs);
+                    std::printf("%-58s %6.0f ms (%.0f-%.0f; 1 KB: %.0f ms) goal <= 50 ms: %s\n",
+                                "  longest GUI pause until settled", pause.median, pause.low, pause.high,
+                                spreadOf(small->longestPauseMs).median, bench::judged(pause.median <= 50));
+                }
             }
             std::fflush(stdout);
         }

@@ -17,6 +17,8 @@
 
 #include "conversation/conversationmodel.h"
 #include "conversation/conversationscreen.h"
+#include "conversation/replyparts.h"
+#include "conversation/replyreading.h"
 #include "conversation/replytextitem.h"
 #include "records/events.h"
 #include "storage/cachestore.h"
@@ -380,6 +382,38 @@ void deltaByTranscriptRows(benchmark::State &state)
 }
 BENCHMARK(deltaByTranscriptRows)->Iterations(40)->Repetitions(5);
 
+// A finished reply of 5 MB in paragraphs read as its row is first made (a Kov of it opened for the first time in
+// a run): the window's thread cuts its parts (and, with no row to hold the text of, copies it once), a worker
+// reads its Markdown into the drawn text. Timed: the window's part, and on the clock until the reading is taken.
+void readFinishedReply(benchmark::State &state)
+{
+    const QString text = reply(Shape::paragraphs, bench::smokeRun() ? 512 * 1024 : 5 * 1024 * 1024);
+    std::vector<double> windowMs;
+    std::vector<double> takenMs;
+    int missed = 0;
+    for (auto _ : state) {
+        const std::shared_ptr<ReplyReading> reading = ReplyReading::own();
+        QElapsedTimer clock;
+        clock.start();
+        reading->parts()->setSource(text);
+        windowMs.push_back(double(clock.nsecsElapsed()) / 1e6);
+        QEventLoop loop;
+        QObject::connect(reading.get(), &ReplyReading::changed, &loop, &QEventLoop::quit);
+        QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+        if (reading->document().length() == 0)
+            loop.exec();
+        takenMs.push_back(double(clock.nsecsElapsed()) / 1e6);
+        if (reading->document().length() == 0)
+            ++missed;
+    }
+    std::sort(windowMs.begin(), windowMs.end());
+    std::sort(takenMs.begin(), takenMs.end());
+    state.counters["window_ms"] = windowMs[windowMs.size() / 2];
+    state.counters["taken_ms"] = takenMs[takenMs.size() / 2];
+    state.counters["missed"] = missed;
+}
+BENCHMARK(readFinishedReply)->Iterations(5)->Repetitions(3);
+
 // The share of a core the process takes while nothing moves: a reply streamed, ended and left on screen
 // (after a second for what the end starts to settle: the Basic style's scroll bar fades out 450 ms after the
 // list last moved, over 200 ms), over two seconds. An animation or a timer left running where nothing shows
@@ -462,6 +496,17 @@ int main(int argc, char **argv)
         }
     }
     reporter.printRatio("deltaByTranscriptRows", "a delta on screen, 5,000 rows / 10 rows", 1.2);
+    double window, windowLow, windowHigh, taken, takenLow, takenHigh, missed, missedLow, missedHigh;
+    if (reporter.spread("readFinishedReply", "window_ms", window, windowLow, windowHigh) &&
+        reporter.spread("readFinishedReply", "taken_ms", taken, takenLow, takenHigh) &&
+        reporter.spread("readFinishedReply", "missed", missed, missedLow, missedHigh)) {
+        const char *label = "a finished 5 MB reply read, the window's part";
+        if (missedHigh > 0)
+            std::printf("%-58s not measured: the reading did not come within 30 s\n", label);
+        else
+            std::printf("%-58s %6.1f ms (%.1f-%.1f; read whole after %.0f ms, %.0f-%.0f) goal <= 50 ms: %s\n", label,
+                        window, windowLow, windowHigh, taken, takenLow, takenHigh, bench::judged(window <= 50));
+    }
     // Nothing at all is the goal; a tenth of a percent leaves room for the clock's own reading.
     std::printf("%-58s %6.2f%% of a core, goal 0%%: %s\n", "idle after a reply ended, on screen", idleShare,
                 bench::judged(idleShare < 0.1));

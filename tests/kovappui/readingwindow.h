@@ -5,6 +5,7 @@
 // wheel turned over it; and a Kov as the stand-in service seeds it, a long reply at its end.
 
 #include "conversation/conversationmodel.h"
+#include "conversation/replydocument.h"
 #include "conversation/replytextitem.h"
 #include "main/sidebarmodel.h"
 #include "shippedwindow.h"
@@ -123,6 +124,12 @@ struct Reading : test::ShippedWindow
     {
         QTest::keyClick(window, key);
         settle();
+    }
+
+    // Until a worker has read the reply `text` (a long one is read aside as its row is first made).
+    static void waitUntilRead(ReplyTextItem *text)
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(text->document().unread() == ReplyDocument::Unread{}, 60000);
     }
 
     // Checks that the reply `text` stands with its end in the list, the line there the end of `content`.

@@ -10,6 +10,7 @@
 #include "conversation/replyparts.h"
 #include "conversation/replyreading.h"
 #include "conversation/replytextitem.h"
+#include "heldworkers.h"
 #include "quicktest.h"
 #include "theme/theme.h"
 #include "transcriptfixture.h"
@@ -46,6 +47,9 @@ struct Read
     explicit Read(const QString &source)
     {
         parts.setSource(source);
+        // A long text is cut by a worker.
+        if (!parts.cutting().isNull())
+            QSignalSpy(&parts, &ReplyParts::sourceChanged).wait(60000);
         document.update(parts, 0);
     }
     ReplyParts parts;
@@ -232,6 +236,8 @@ private Q_SLOTS:
     void aClickOnALinkOpensIt();
     void leavesOtherKeysToTheWindow();
     void drawsOnlyWhatShows();
+    void aLongTextIsReadAside_data();
+    void aLongTextIsReadAside();
 };
 
 void TestReplyTextItem::readsAsDrawn_data()
@@ -720,6 +726,57 @@ void TestReplyTextItem::drawsOnlyWhatShows()
     const QString middle = shown.reply->lineTextAt(shown.reply->height() / 2 + 10);
     QVERIFY(middle.startsWith(u"Sentence"_s) || middle.contains(u" s0"_s));
     QVERIFY2(kov::test::QmlProblems::list().isEmpty(), qPrintable(kov::test::QmlProblems::list().join(u'\n')));
+}
+
+void TestReplyTextItem::aLongTextIsReadAside_data()
+{
+    QTest::addColumn<QString>("then");
+    const qsizetype length = ReplyReading::readAsideCharacters * 2;
+    QTest::newRow("nothing else meanwhile") << QString();
+    QTest::newRow("another long text meanwhile")
+        << u"Another reply. "_s + standInText(StandInShape::paras, int(length)) + u" Its own last words."_s;
+    QTest::newRow("a short text meanwhile") << u"A **short** reply in the end."_s;
+}
+
+// A long text met whole is cut into parts and its Markdown read by workers: meanwhile the window's thread holds
+// the text drawn before (here none), and the reply stands about as tall as it will, what comes counted at an
+// average line's length; the parts and the reading are taken whole once done. A text set meanwhile is cut and
+// read instead, a short one at once, and what was made of the earlier one is never taken.
+void TestReplyTextItem::aLongTextIsReadAside()
+{
+    QFETCH(QString, then);
+    const QString first =
+        standInText(StandInShape::paras, int(ReplyReading::readAsideCharacters * 2)) + u" The **last** words."_s;
+    const QString last = then.isEmpty() ? first : then;
+    auto workers = std::make_unique<kov::test::HeldWorkers>();
+    Shown shown(first);
+    QVERIFY2(shown.reply, qPrintable(shown.error));
+    QVERIFY(QTest::qWaitForWindowExposed(&shown.window));
+    // Cut by a worker, then read by one: nothing of it is in the parts yet either.
+    QCOMPARE(shown.reply->parts()->cutting(), first);
+    QCOMPARE(shown.reply->parts()->source(), QString());
+    QCOMPARE(shown.reply->document().length(), 0);
+    QVERIFY(!shown.reply->lines().isComplete());
+    const qreal counted = shown.reply->implicitHeight();
+    if (!then.isEmpty())
+        shown.reply->setSource(then);
+    const bool short_ = then.size() > 0 && then.size() < ReplyReading::readAsideCharacters;
+    QCOMPARE(shown.reply->document().length() > 0, short_);
+    workers->release();
+    const Read whole(last);
+    QTRY_VERIFY_WITH_TIMEOUT(shown.reply->lines().isComplete(), 60000);
+    workers.reset();
+    QCoreApplication::processEvents();
+    QCOMPARE(shown.reply->document().text(), whole.document.text());
+    QCOMPARE(shown.reply->document().spans(), whole.document.spans());
+    if (then.isEmpty()) {
+        // Counted within a fifth of where the lines stand.
+        const qreal laid = shown.reply->implicitHeight();
+        QVERIFY2(counted > laid * 0.8 && counted < laid * 1.2,
+                 qPrintable(u"counted %1 high, laid out %2"_s.arg(counted).arg(laid)));
+    }
+    shown.window.grabWindow();
+    QVERIFY(shown.reply->drawnLines() > 0);
 }
 
 } // namespace kov::tst_replytextitem

@@ -512,7 +512,7 @@ void TestShippedTranscript::aLongReplyShowsItsLastWordsAtOnce_data()
 }
 
 // A Kov whose newest reply is megabytes of one paragraph, or of lines longer than a screen, opens at its end with
-// its last words drawn, while the rest of it is still being laid out.
+// its last words drawn as soon as a worker has read its text, while the rest of it is still being laid out.
 void TestShippedTranscript::aLongReplyShowsItsLastWordsAtOnce()
 {
     QFETCH(StandInShape, shape);
@@ -527,6 +527,7 @@ void TestShippedTranscript::aLongReplyShowsItsLastWordsAtOnce()
         return;
     ReplyTextItem *text = nullptr;
     QTRY_VERIFY((text = w.reply(u"r1"_s)));
+    w.waitUntilRead(text);
     w.window->grabWindow();
     QVERIFY2(!text->lines().isComplete(), "laid out before it could be seen");
     QVERIFY(text->lines().isLaidOut(text->document().length()));

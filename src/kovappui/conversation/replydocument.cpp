@@ -18,10 +18,16 @@ bool ReplyDocument::Span::hasSameStyle(const Span &other) const
            strikethrough == other.strikethrough && link == other.link;
 }
 
-std::optional<int> ReplyDocument::update(const ReplyParts &parts, int first)
+ReplyDocument::Source ReplyDocument::Source::of(const ReplyParts &parts)
 {
-    const QString source = parts.source();
-    const QList<qsizetype> starts = parts.starts();
+    return {parts.source(), parts.starts(), parts.fences()};
+}
+
+std::optional<int> ReplyDocument::update(const Source &read, int first)
+{
+    m_unread = {};
+    const QString &source = read.text;
+    const QList<qsizetype> &starts = read.starts;
     const auto sourceEnd = [&](qsizetype part) { return part + 1 < starts.size() ? starts[part + 1] : source.size(); };
     first = std::clamp(first, 0, int(std::min(m_parts.size(), starts.size())));
     // A part is read again where its source grew since: the parts say a part changed only when its drawn text
@@ -50,7 +56,7 @@ std::optional<int> ReplyDocument::update(const ReplyParts &parts, int first)
     for (qsizetype part = first; part < starts.size(); ++part) {
         const qsizetype end = sourceEnd(part);
         m_parts.append({length(), int(m_spans.size()), m_previous, end});
-        append(source.sliced(starts[part], end - starts[part]), parts.fence(int(part)));
+        append(source.sliced(starts[part], end - starts[part]), read.fences.at(part));
     }
 
     // The first character whose text differs, or whose style does.
@@ -93,6 +99,7 @@ void ReplyDocument::setSource(const QString &source)
     m_text.clear();
     m_spans.clear();
     m_parts.clear();
+    m_unread = {};
     m_previous = QChar();
     m_parts.append({0, 0, m_previous, source.size()});
     append(source, QString());
@@ -112,16 +119,23 @@ void ReplyDocument::append(const QString &markdown, const QString &fence)
         span.strikethrough = run.strikethrough;
         if (Markdown::isOpenableAddress(run.link))
             span.link = run.link.trimmed();
-        for (const QChar c : run.text) {
-            if (c == u'\n' && m_previous == u'\r') {
-                // The second half of a CR LF: its break is written.
-            } else if (c == u'\n' || c == u'\r') {
+        // The characters between breaks are copied whole.
+        const QStringView text(run.text);
+        qsizetype copied = 0;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const QChar c = text[i];
+            if (c != u'\n' && c != u'\r')
+                continue;
+            m_text += text.sliced(copied, i - copied);
+            const QChar previous = i > 0 ? text[i - 1] : m_previous;
+            // The second half of a CR LF: its break is written.
+            if (c == u'\r' || previous != u'\r')
                 m_text += separator;
-            } else {
-                m_text += c;
-            }
-            m_previous = c;
+            copied = i + 1;
         }
+        m_text += text.sliced(copied);
+        if (!text.isEmpty())
+            m_previous = text.back();
         span.length = length() - span.start;
         if (span.length == 0)
             continue;

@@ -38,11 +38,36 @@ public:
         friend bool operator==(const Span &, const Span &) = default;
     };
 
+    // What a reply is read from: its source, where each part starts in it and the code fence each continues, as
+    // `ReplyParts` cut it. A value of its own, so that a worker can read a long reply.
+    struct Source
+    {
+        QString text;
+        QList<qsizetype> starts;
+        QList<QString> fences;
+
+        static Source of(const ReplyParts &parts);
+        // Where part `part` starts; the text's end past the last.
+        qsizetype start(int part) const { return part < starts.size() ? starts[part] : text.size(); }
+    };
+
     // Reads the parts from `first` on again, the parts before it being as they were; the first character whose
     // text, style or direction changed, none when nothing did.
-    std::optional<int> update(const ReplyParts &parts, int first);
+    std::optional<int> update(const Source &source, int first);
+    std::optional<int> update(const ReplyParts &parts, int first) { return update(Source::of(parts), first); }
     // Reads `source` whole, as one part; for the places that draw a short text without cutting it.
     void setSource(const QString &source);
+
+    // What a worker reads into this text meanwhile, as characters and line breaks of its source: none once the
+    // text is read again (update() lets go of it). The lines count it at an average line's length till then.
+    struct Unread
+    {
+        qsizetype characters = 0;
+        qsizetype breaks = 0;
+        friend bool operator==(const Unread &, const Unread &) = default;
+    };
+    const Unread &unread() const { return m_unread; }
+    void setUnread(const Unread &unread) { m_unread = unread; }
 
     const QString &text() const { return m_text; }
     int length() const { return int(m_text.size()); }
@@ -79,6 +104,9 @@ private:
     QList<PartStart> m_parts;
     QChar m_previous;
     ReplyParagraphs m_paragraphs;
+    Unread m_unread;
 };
 
 } // namespace kov
+
+Q_DECLARE_TYPEINFO(kov::ReplyDocument::Span, Q_RELOCATABLE_TYPE);

@@ -211,7 +211,8 @@ int ReplyLines::restEnd() const
 
 bool ReplyLines::isComplete() const
 {
-    return laidOut() >= length() && m_tail.isEmpty() && !m_running;
+    return laidOut() >= length() && m_tail.isEmpty() && !m_running &&
+           (!m_document || m_document->unread() == ReplyDocument::Unread{});
 }
 
 bool ReplyLines::isLaidOut(int position) const
@@ -539,7 +540,27 @@ void ReplyLines::cancelJob()
     watch();
 }
 
+void ReplyLines::recount()
+{
+    countRest();
+    Q_EMIT linesChanged(count());
+}
+
 void ReplyLines::countRest()
+{
+    countText();
+    // What the document is yet to read: each break a line, and the rest lines at an average character's width.
+    const ReplyDocument::Unread unread = m_document ? m_document->unread() : ReplyDocument::Unread{};
+    if (unread.characters == 0)
+        return;
+    const QFontMetricsF metrics(m_font);
+    const qreal step = std::ceil(metrics.ascent() + metrics.descent() + metrics.leading()) * lineSpacing;
+    const qreal perLine =
+        wraps() ? std::max<qreal>(1, std::floor(m_width / std::max<qreal>(1, metrics.averageCharWidth()))) : 0;
+    m_restHeight += (qreal(unread.breaks) + (perLine > 0 ? std::ceil(qreal(unread.characters) / perLine) : 1)) * step;
+}
+
+void ReplyLines::countText()
 {
     m_restHeight = 0;
     const int length = this->length();

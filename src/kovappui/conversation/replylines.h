@@ -61,6 +61,8 @@ public:
     void changed(int position);
     // Everything is laid out again.
     void reset();
+    // What the document is yet to read changed: its height is counted again.
+    void recount();
 
     // The lines laid out: from the start, then the last lines when they were laid out ahead of what is between.
     int count() const { return int(m_lines.size() + m_tail.size()); }
@@ -132,7 +134,9 @@ private:
     // Where the text laid out from the start ends: where the last lines start, or the text's end.
     int restEnd() const;
     void cancelJob();
+    // What the text not laid out yet is counted for, and what the document is yet to read.
     void countRest();
+    void countText();
     bool wraps() const;
 
     const ReplyDocument *m_document = nullptr;

@@ -3,6 +3,10 @@
 #include "conversation/messagerowpresentation.h"
 #include "core/markdown.h"
 
+#include <QtConcurrentRun>
+
+#include <utility>
+
 namespace kov {
 
 ReplyParts::ReplyParts(QObject *parent)
@@ -12,20 +16,72 @@ ReplyParts::ReplyParts(QObject *parent)
 {
     m_pace.setSingleShot(true);
     connect(&m_pace, &QTimer::timeout, this, &ReplyParts::followRow);
+    connect(&m_cutter, &QFutureWatcher<Cut>::finished, this, &ReplyParts::takeCut);
 }
+
+namespace {
+
+bool isSame(const QString &a, const QString &b)
+{
+    return a.size() == b.size() && (a.constData() == b.constData() || a == b);
+}
+
+} // namespace
 
 void ReplyParts::setSource(const QString &source)
 {
-    if (source.size() == m_source.size() && (source.constData() == m_source.constData() || source == m_source)) {
+    // The text a worker is cutting already.
+    if (!m_cutting.isNull() && isSame(source, m_cutting))
+        return;
+    // Any other text makes what a worker is cutting stale.
+    ++m_changes;
+    m_cutting = QString();
+    if (isSame(source, m_source)) {
         // The same text. A finished reply's is the row's own text from then on, not a copy kept besides it.
         if (holdsFinalText())
             m_source = source;
         return;
     }
-    if (extends(source))
+    const bool extending = extends(source);
+    const qsizetype from = extending ? m_starts.last() : 0;
+    if (!m_streaming && source.size() - from >= cutAsideCharacters) {
+        cutAside(source, extending);
+        return;
+    }
+    if (extending)
         extendBy(source);
     else
         update(source, cuts(source));
+    Q_EMIT sourceChanged();
+}
+
+void ReplyParts::cutAside(const QString &source, bool extending)
+{
+    Cuts from = extending ? Cuts{{m_starts.last()}, {m_fences.last()}, m_judged} : Cuts{{0}, {QString()}, 0};
+    const qsizetype start = extending ? m_source.size() : 0;
+    m_cutting = source;
+    m_cutter.setFuture(QtConcurrent::run(
+        [lengths = m_lengths, source, from = std::move(from), extending, change = m_changes]() mutable {
+            if (!source.isEmpty())
+                extend(from, source, lengths);
+            return Cut{std::move(from), extending, change};
+        }));
+    Q_EMIT cuttingAside(source, start);
+}
+
+void ReplyParts::takeCut()
+{
+    if (!m_cutter.future().isValid() || m_cutter.future().resultCount() == 0)
+        return;
+    Cut cut = m_cutter.future().takeResult();
+    m_cutter.setFuture({});
+    if (cut.change != m_changes)
+        return;
+    const QString source = std::exchange(m_cutting, QString());
+    if (cut.extending)
+        extendWith(source, std::move(cut.cuts));
+    else
+        update(source, std::move(cut.cuts));
     Q_EMIT sourceChanged();
 }
 
@@ -43,6 +99,13 @@ void ReplyParts::extendBy(const QString &source)
 {
     // Every part but the last stays as it is, so the search starts at the last one, and only it can draw
     // otherwise now.
+    Cuts next{{m_starts.last()}, {m_fences.last()}, m_judged};
+    extend(next, source, m_lengths);
+    extendWith(source, std::move(next));
+}
+
+void ReplyParts::extendWith(const QString &source, Cuts next)
+{
     const int last = int(m_starts.size()) - 1;
     const QString drawnBefore = drawn(last);
     const bool joinedBefore = joined(last);
@@ -52,8 +115,6 @@ void ReplyParts::extendBy(const QString &source)
         m_source = source;
     else
         m_source.append(QStringView(source).sliced(m_source.size()));
-    Cuts next{{m_starts.last()}, {m_fences.last()}, m_judged};
-    extend(next, m_source);
     m_judged = next.judged;
     if (next.starts.size() > 1) {
         beginInsertRows({}, last + 1, last + int(next.starts.size()) - 1);
@@ -72,20 +133,30 @@ void ReplyParts::extendBy(const QString &source)
 
 void ReplyParts::setMinimumLength(qsizetype length)
 {
-    m_minimumLength = length;
-    update(m_source, cuts(m_source));
+    m_lengths.minimum = length;
+    recut();
 }
 
 void ReplyParts::setRunOnLength(qsizetype length)
 {
-    m_runOnLength = length;
-    update(m_source, cuts(m_source));
+    m_lengths.runOn = length;
+    recut();
 }
 
 void ReplyParts::setForcedLength(qsizetype length)
 {
-    m_forcedLength = length;
+    m_lengths.forced = length;
+    recut();
+}
+
+void ReplyParts::recut()
+{
+    // A text being cut is cut again at the new lengths.
+    const QString coming = std::exchange(m_cutting, QString());
+    ++m_changes;
     update(m_source, cuts(m_source));
+    if (!coming.isNull())
+        setSource(coming);
 }
 
 void ReplyParts::setStreaming(bool streaming)
@@ -188,11 +259,11 @@ ReplyParts::Cuts ReplyParts::cuts(const QString &source) const
     // nothing.
     Cuts list{{0}, {QString()}, 0};
     if (!source.isEmpty())
-        extend(list, source);
+        extend(list, source, m_lengths);
     return list;
 }
 
-void ReplyParts::extend(Cuts &cuts, const QString &source) const
+void ReplyParts::extend(Cuts &cuts, const QString &source, const Lengths &lengths)
 {
     // A part ends only once it holds enough text, and only where the text before the cut says it may: whether
     // it does depends on the part's own start and the text up to the cut, so a growing reply keeps the cuts
@@ -211,14 +282,15 @@ void ReplyParts::extend(Cuts &cuts, const QString &source) const
     // A mark left open would be drawn differently whole, unless the part has grown past the forced length:
     // then it is drawn as the text it is, and the cost of a delta stays that of a part.
     const auto mayEndAt = [&](qsizetype at) {
-        return at - partStart >= m_forcedLength ||
+        return at - partStart >= lengths.forced ||
                Markdown::mayCutAfter(QStringView(source).sliced(partStart, at - partStart), fence);
     };
     const auto cutInside = [&](qsizetype lineStart, qsizetype lineEnd, const QString &open) {
         for (;;) {
             // Inside a code fence nothing is styled, and a line is cut only once the part is long.
-            const qsizetype at = open.isEmpty() ? cutInLine(source, partStart, lineStart, lineEnd, cuts.judged)
-                                                : cutInCode(source, partStart, lineStart, lineEnd, cuts.judged);
+            const qsizetype at = open.isEmpty()
+                                     ? cutInLine(source, lengths, partStart, lineStart, lineEnd, cuts.judged)
+                                     : cutInCode(source, lengths, partStart, lineStart, lineEnd, cuts.judged);
             if (at < 0)
                 return;
             if (!open.isEmpty() || mayEndAt(at))
@@ -235,7 +307,7 @@ void ReplyParts::extend(Cuts &cuts, const QString &source) const
         lineFence = line.openFence;
         // A line is judged once it shows more than blanks, when what it is no longer changes; a blank line is
         // never the start of a part.
-        if (line.blank || line.at - partStart < m_minimumLength || line.at <= cuts.judged)
+        if (line.blank || line.at - partStart < lengths.minimum || line.at <= cuts.judged)
             continue;
         if (line.kind != Kind::line || mayEndAt(line.at))
             cutAt(line.at, line.openFence);
@@ -245,8 +317,8 @@ void ReplyParts::extend(Cuts &cuts, const QString &source) const
     cutInside(lineStart, source.size(), lineFence);
 }
 
-qsizetype ReplyParts::cutInLine(const QString &source, qsizetype partStart, qsizetype lineStart, qsizetype lineEnd,
-                                qsizetype after) const
+qsizetype ReplyParts::cutInLine(const QString &source, const Lengths &lengths, qsizetype partStart, qsizetype lineStart,
+                                qsizetype lineEnd, qsizetype after)
 {
     const auto isSpace = [](QChar c) { return c.isSpace(); };
     // What follows a cut is read as if it started a line: never the marks of a code fence there.
@@ -257,8 +329,8 @@ qsizetype ReplyParts::cutInLine(const QString &source, qsizetype partStart, qsiz
     // A cut at i + 1 (the next part starts there) comes after `after` and before the line's end, and only in a
     // line that itself runs on: a short line waits for the next line's start.
     const qsizetype from = std::max({lineStart, after, qsizetype(1)});
-    const qsizetype sentences = std::max({partStart + m_runOnLength, lineStart + m_runOnLength, from});
-    const qsizetype words = std::max({partStart + 2 * m_runOnLength, lineStart + 2 * m_runOnLength, from});
+    const qsizetype sentences = std::max({partStart + lengths.runOn, lineStart + lengths.runOn, from});
+    const qsizetype words = std::max({partStart + 2 * lengths.runOn, lineStart + 2 * lengths.runOn, from});
     for (qsizetype i = sentences; i + 1 < lineEnd && i < words; ++i) {
         const QChar before = source[i - 1];
         if (isSpace(source[i]) && !isSpace(source[i + 1]) && !startsFence(i + 1) &&
@@ -272,17 +344,17 @@ qsizetype ReplyParts::cutInLine(const QString &source, qsizetype partStart, qsiz
     return -1;
 }
 
-qsizetype ReplyParts::cutInCode(const QString &source, qsizetype partStart, qsizetype lineStart, qsizetype lineEnd,
-                                qsizetype after) const
+qsizetype ReplyParts::cutInCode(const QString &source, const Lengths &lengths, qsizetype partStart, qsizetype lineStart,
+                                qsizetype lineEnd, qsizetype after)
 {
     // A line of code that runs on past the forced length (minified data, a long string) is cut after a blank
     // from there on, and anywhere once it has run on twice as far.
-    const qsizetype from = std::max({lineStart, after, partStart + m_forcedLength, qsizetype(1)});
-    for (qsizetype i = from; i + 1 < lineEnd && i < partStart + 2 * m_forcedLength; ++i) {
+    const qsizetype from = std::max({lineStart, after, partStart + lengths.forced, qsizetype(1)});
+    for (qsizetype i = from; i + 1 < lineEnd && i < partStart + 2 * lengths.forced; ++i) {
         if (source[i].isSpace() && !source[i + 1].isSpace())
             return i + 1;
     }
-    qsizetype at = std::max(from, partStart + 2 * m_forcedLength);
+    qsizetype at = std::max(from, partStart + 2 * lengths.forced);
     // Never between the halves of a surrogate pair.
     if (at < lineEnd && source[at].isLowSurrogate())
         ++at;

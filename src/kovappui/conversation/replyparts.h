@@ -12,6 +12,7 @@
 
 #include <QAbstractListModel>
 #include <QElapsedTimer>
+#include <QFutureWatcher>
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -66,6 +67,12 @@ public:
     // A part whose every cut a mark left open would change is cut anyway once it holds this many.
     void setForcedLength(qsizetype length);
 
+    // A finished text that has this many characters or more to be cut is cut by a worker: the parts, and the
+    // source they are of, stay as they were until it is done.
+    static constexpr qsizetype cutAsideCharacters = 256 * 1024;
+    // The text a worker is cutting, or a null string.
+    const QString &cutting() const { return m_cutting; }
+
     // The source's parts, end to end (their concatenation is the source).
     QList<QString> parts() const;
     // The fence each part continues, in the parts' order.
@@ -85,6 +92,8 @@ Q_SIGNALS:
     void sourceChanged();
     void streamingChanged();
     void rowChanged();
+    // A worker cuts `source`, whose text from `from` on is new: the parts take it once it is cut.
+    void cuttingAside(const QString &source, qsizetype from);
 
 private:
     // Where each part starts in the source, and the fence open there; the first at 0, even for an empty
@@ -97,23 +106,43 @@ private:
         // judgement depends on the text before it alone.
         qsizetype judged = 0;
     };
+    // How long parts are: see setMinimumLength(), setRunOnLength() and setForcedLength().
+    struct Lengths
+    {
+        qsizetype minimum = 600;
+        qsizetype runOn = 600;
+        qsizetype forced = 2400;
+    };
+    // Cuts made by a worker, and whether they extend the parts as they were.
+    struct Cut
+    {
+        Cuts cuts;
+        bool extending = false;
+        quint64 change = 0;
+    };
     Cuts cuts(const QString &source) const;
-    void extend(Cuts &cuts, const QString &source) const;
+    // Pure, so that a worker can cut a long text.
+    static void extend(Cuts &cuts, const QString &source, const Lengths &lengths);
     // Where the line from `lineStart` to `lineEnd` may be cut after `after`, inside it: the first break after
     // a sentence from the run-on length on (in the part and in the line), else the first after a word from
     // twice it; -1 where the line does not tell (yet).
-    qsizetype cutInLine(const QString &source, qsizetype partStart, qsizetype lineStart, qsizetype lineEnd,
-                        qsizetype after) const;
+    static qsizetype cutInLine(const QString &source, const Lengths &lengths, qsizetype partStart, qsizetype lineStart,
+                               qsizetype lineEnd, qsizetype after);
     // Where a line of code from `lineStart` to `lineEnd` may be cut after `after`: only in a part past the
     // forced length; -1 where the line does not tell (yet).
-    qsizetype cutInCode(const QString &source, qsizetype partStart, qsizetype lineStart, qsizetype lineEnd,
-                        qsizetype after) const;
+    static qsizetype cutInCode(const QString &source, const Lengths &lengths, qsizetype partStart, qsizetype lineStart,
+                               qsizetype lineEnd, qsizetype after);
     // The range of the source a part draws.
     std::pair<qsizetype, qsizetype> range(int row) const;
     void update(const QString &source, Cuts next);
     // Whether `source` is the source held with characters added after it, and takes it so.
     bool extends(const QString &source) const;
     void extendBy(const QString &source);
+    // Takes `source` with the cuts that extend the parts to it.
+    void extendWith(const QString &source, Cuts next);
+    void cutAside(const QString &source, bool extending);
+    void takeCut();
+    void recut();
     // Takes the followed row's text and state now.
     void followRow();
     // Whether the followed row's text is final: no delta is added to it any more, so it is held, not copied.
@@ -126,9 +155,7 @@ private:
 
     QString m_source;
     bool m_streaming = false;
-    qsizetype m_minimumLength = 600;
-    qsizetype m_runOnLength = 600;
-    qsizetype m_forcedLength = 2400;
+    Lengths m_lengths;
     QList<qsizetype> m_starts;
     QList<QString> m_fences;
     qsizetype m_judged = 0;
@@ -136,6 +163,10 @@ private:
     QMetaObject::Connection m_rowConnection;
     QTimer m_pace;
     QElapsedTimer m_taken;
+    // The texts set counted: cuts a worker made are taken only when no text came after the one it cut.
+    quint64 m_changes = 0;
+    QString m_cutting;
+    QFutureWatcher<Cut> m_cutter;
 };
 
 } // namespace kov

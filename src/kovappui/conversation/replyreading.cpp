@@ -6,7 +6,9 @@
 
 #include <QHash>
 #include <QSet>
+#include <QtConcurrentRun>
 
+#include <algorithm>
 #include <climits>
 #include <map>
 #include <utility>
@@ -97,6 +99,27 @@ ReplyReading::ReplyReading(QObject *parent)
             [partChanged](const QModelIndex &from, const QModelIndex &) { partChanged(from.row()); });
     connect(m_parts, &QAbstractItemModel::modelReset, this, [partChanged] { partChanged(0); });
     connect(m_parts, &ReplyParts::sourceChanged, this, &ReplyReading::partsChanged);
+    // A long text is cut by a worker before it is read: its lines count it from then on.
+    connect(m_parts, &ReplyParts::cuttingAside, this, [this](const QString &source, qsizetype from) {
+        // A reading still on its way is of a text gone by.
+        ++m_changes;
+        const QStringView coming = QStringView(source).sliced(from);
+        m_document.setUnread({coming.size(), coming.count(u'\n')});
+        recount();
+    });
+    connect(&m_aside, &QFutureWatcher<Read>::finished, this, [this] {
+        if (!m_aside.future().isValid() || m_aside.future().resultCount() == 0)
+            return;
+        Read read = m_aside.future().takeResult();
+        m_aside.setFuture({});
+        if (read.change != m_changes)
+            return;
+        Q_EMIT changing();
+        m_document = std::move(read.document);
+        if (!read.changed)
+            recount();
+        take(read.changed);
+    });
     partsChanged();
 }
 
@@ -153,7 +176,9 @@ void ReplyReading::release(std::shared_ptr<ReplyReading> &reading)
     if (entry.reading.use_count() > 1 || entry.released != 0)
         return;
     entry.released = ++all.clock;
-    entry.characters = entry.reading->document().length();
+    // A reading a worker is still making counts for what it will hold.
+    entry.characters = std::max({qsizetype(entry.reading->document().length()), entry.reading->parts()->source().size(),
+                                 entry.reading->parts()->cutting().size()});
     all.released.emplace(entry.released, *key);
     all.characters += entry.characters;
     all.trim();
@@ -220,8 +245,42 @@ void ReplyReading::followNext()
 
 void ReplyReading::partsChanged()
 {
+    const quint64 change = ++m_changes;
+    ReplyDocument::Source source = ReplyDocument::Source::of(*m_parts);
+    const int first = m_firstChangedPart;
+    if (!m_parts->streaming() && source.text.size() - source.start(first) >= readAsideCharacters) {
+        // Read from the document as it stands, which the window goes on drawing meanwhile; the parts that
+        // changed stay counted as changed until a reading is taken.
+        const QStringView unread = QStringView(source.text).sliced(source.start(first));
+        m_aside.setFuture(QtConcurrent::run([document = m_document, source = std::move(source), first, change] {
+            Read read{document, std::nullopt, change};
+            read.changed = read.document.update(source, first);
+            return read;
+        }));
+        // Till then the lines count what comes, so that the reply stands near as tall as it will.
+        m_document.setUnread({unread.size(), unread.count(u'\n')});
+        recount();
+        Q_EMIT sourceChanged();
+        return;
+    }
     Q_EMIT changing();
-    const std::optional<int> changed = m_document.update(*m_parts, std::exchange(m_firstChangedPart, INT_MAX));
+    const bool wasUnread = m_document.unread() != ReplyDocument::Unread{};
+    const std::optional<int> changed = m_document.update(source, first);
+    if (wasUnread && !changed)
+        recount();
+    take(changed);
+}
+
+void ReplyReading::recount()
+{
+    for (const Laid &laid : std::as_const(m_laid))
+        if (const std::shared_ptr<ReplyLines> lines = laid.lines.lock())
+            lines->recount();
+}
+
+void ReplyReading::take(std::optional<int> changed)
+{
+    m_firstChangedPart = INT_MAX;
     if (changed) {
         for (const Laid &laid : std::as_const(m_laid))
             if (const std::shared_ptr<ReplyLines> lines = laid.lines.lock())

@@ -14,12 +14,14 @@
 #include "conversation/replydocument.h"
 
 #include <QFont>
+#include <QFutureWatcher>
 #include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 namespace kov {
 
@@ -44,6 +46,9 @@ public:
     // How many characters the readings no item shows may hold together, and how many they hold now.
     static constexpr qsizetype keptCharacters = 8 * 1024 * 1024;
     static qsizetype keptNow();
+    // A finished text met with this many characters or more to read (a long reply opened, or come whole) is read
+    // by a worker: the drawn text stays as it was until the reading is done, and takes it whole then.
+    static constexpr qsizetype readAsideCharacters = 256 * 1024;
 
     ReplyParts *parts() const { return m_parts; }
     const ReplyDocument &document() const { return m_document; }
@@ -63,13 +68,27 @@ Q_SIGNALS:
     void sourceChanged();
 
 private:
+    // The document as a worker read it, and what changed in it.
+    struct Read
+    {
+        ReplyDocument document;
+        std::optional<int> changed;
+        quint64 change = 0;
+    };
+
     void partsChanged();
+    void take(std::optional<int> changed);
+    // The lines count again what the document holds and what it is yet to read.
+    void recount();
     void followNext();
 
     ReplyParts *m_parts;
     ReplyDocument m_document;
     // The first part that changed since the document last read the parts.
     int m_firstChangedPart = 0;
+    // The parts' changes counted: a reading made aside is taken only when no change came after it started.
+    quint64 m_changes = 0;
+    QFutureWatcher<Read> m_aside;
     struct Laid
     {
         qreal width = 0;

@@ -4,8 +4,10 @@
 #include <QStringView>
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <optional>
+#include <string_view>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -73,8 +75,14 @@ bool isPunctuation(char32_t c)
 // Characters that may start inline markup; everything else is copied in bulk.
 bool mayStartMarkup(QChar c)
 {
-    static constexpr QStringView starters = u"\\`*_~[]!<";
-    return starters.contains(c);
+    // Asked of every character of a reply: a table, not a search.
+    static constexpr auto starters = [] {
+        std::array<bool, 128> table{};
+        for (const char16_t starter : std::u16string_view(u"\\`*_~[]!<"))
+            table[starter] = true;
+        return table;
+    }();
+    return c.unicode() < starters.size() && starters[c.unicode()];
 }
 
 // ---- Blocks: fenced code and blank lines bound inline markup -------------------
@@ -921,7 +929,8 @@ bool mayCutAfter(QStringView text, QStringView openFence)
             stretch = pos;
         pos = ended ? newline + 1 : text.size();
     }
-    if (stretch < 0)
+    // Text with no mark at all leaves nothing open: most of a reply's prose, judged without a parse.
+    if (stretch < 0 || std::none_of(text.begin() + stretch, text.end(), mayStartMarkup))
         return true;
     InlineParser parser(text.sliced(stretch).toString());
     parser.parse();

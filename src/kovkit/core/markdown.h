@@ -98,3 +98,5 @@ QString toHtml(const StyledText &text);
 } // namespace Markdown
 
 } // namespace kov
+
+Q_DECLARE_TYPEINFO(kov::StyledRun, Q_RELOCATABLE_TYPE);

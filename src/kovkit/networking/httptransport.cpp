@@ -152,6 +152,33 @@ bool drainInto(QNetworkReply *reply, const std::function<bool(QByteArrayView)> &
     return true;
 }
 
+// Adds what the reply holds to `body`, inflated when it came compressed (up to `limit`). A body is held as it comes:
+// read whole at its end, megabytes were copied out of the reply's buffer in one go on the window's thread.
+void holdInto(QNetworkReply *reply, QByteArray &body, Exchange &exchange, bool inflates, qint64 limit)
+{
+    if (inflaterFor(reply, exchange, inflates, limit)) {
+        const auto collect = [&body](QByteArrayView chunk) {
+            body += chunk;
+            return true;
+        };
+        while (reply->bytesAvailable() > 0) {
+            const QByteArray chunk = reply->read(64 * 1024);
+            if (chunk.isEmpty())
+                break;
+            take(chunk, collect, exchange);
+        }
+        return;
+    }
+    const qint64 available = reply->bytesAvailable();
+    if (available <= 0)
+        return;
+    const qsizetype had = body.size();
+    body.resize(had + available);
+    const qint64 read = std::max<qint64>(0, reply->read(body.data() + had, available));
+    body.resize(had + read);
+    exchange.bytesReceived += read;
+}
+
 // Qt can end a reply without an error although the connection closed in the middle of its body, and can
 // even send the request again by itself and add the second body to the bytes of the first. A body that
 // does not have the length its head declared is therefore no answer: the request is tried again. The
@@ -270,7 +297,14 @@ QCoro::Task<HTTPResponse> NetworkTransport::send(HTTPRequest request, CancelToke
         const QCoro::Task<> watching = watchIdleLimit(m_sleep, request.timeout, guard, exchange);
     }
 
-    if (request.bodySink) {
+    const auto held = std::make_shared<QByteArray>();
+    if (!request.bodySink) {
+        QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(),
+                         [guard, exchange, held, inflates, heldBodyLimit] {
+                             if (guard)
+                                 holdInto(guard, *held, *exchange, inflates, heldBodyLimit);
+                         });
+    } else {
         // Read as it arrives, so that the reply never buffers the whole body.
         QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(),
                          [guard, exchange, sink = request.bodySink, inflates] {
@@ -311,17 +345,8 @@ QCoro::Task<HTTPResponse> NetworkTransport::send(HTTPRequest request, CancelToke
     if (request.bodySink && isSuccessStatus(reply.get())) {
         drainInto(reply.get(), request.bodySink, *exchange, inflates);
     } else {
-        QByteArray raw = reply->readAll();
-        if (!inflaterFor(reply.get(), *exchange, inflates, heldBodyLimit)) {
-            exchange->bytesReceived = raw.size();
-            body = std::move(raw);
-        } else {
-            const auto collect = [&body](QByteArrayView chunk) {
-                body += chunk;
-                return true;
-            };
-            take(raw, collect, *exchange);
-        }
+        holdInto(reply.get(), *held, *exchange, inflates, heldBodyLimit);
+        body = std::move(*held);
     }
     // Bytes beyond a cut (Qt's own second try run together with the first) do not inflate either: the length
     // is judged first.
