@@ -188,6 +188,7 @@ void TestKovsLeft::aReplyLeftWhileLaidOutIsNotLaidOutAgain()
     QVERIFY(openKov(w, f.all[0], f.history));
     ReplyTextItem *text = nullptr;
     QTRY_VERIFY((text = w.reply(u"r1"_s)));
+    w.waitUntilRead(text);
     w.window->grabWindow();
     QVERIFY2(!text->lines().isComplete(), "laid out before it could be left");
     f.leaveAndLetGo();

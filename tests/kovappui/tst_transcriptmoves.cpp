@@ -8,6 +8,7 @@
 
 #include "transcriptfixture.h"
 
+#include "conversation/replydocument.h"
 #include "conversation/replytextitem.h"
 
 #include "asynctest.h"
@@ -681,8 +682,9 @@ void TestTranscriptMoves::aKovOpensAtNewMessagesAboveALongReply()
              qPrintable(u"the divider is at %1, the list shows %2 to %3"_s.arg(sceneRect(divider()).top())
                             .arg(view.top())
                             .arg(view.bottom())));
-    // Settled, the parts near the view made over several frames (the divider goes once the reply is read): the
-    // reply's row still starts at the top of the view.
+    // Settled, the reply cut and read by workers and the parts near the view made over several frames (the
+    // divider goes once the reply is read): the reply's row still starts at the top of the view.
+    QTRY_VERIFY_WITH_TIMEOUT(replyIn(list) && replyIn(list)->document().unread() == ReplyDocument::Unread{}, 60000);
     for (int frame = 0; frame < 10; ++frame) {
         QTest::qWait(20);
         w.drawFrame();
