@@ -112,6 +112,7 @@ private Q_SLOTS:
     void theKovsOpenedLastAreKeptAndTheEarlierLetGo();
     void aReplyLeftWhileLaidOutIsNotLaidOutAgain();
     void aReplyIsKeptAtTheWidthItWasLastLaidOutAt();
+    void aKeptReplyOpensWithTheLinesItHad();
     void aLongCachedTranscriptOpensOutOfReach();
 };
 
@@ -218,6 +219,34 @@ void TestKovsLeft::aReplyLeftWhileLaidOutIsNotLaidOutAgain()
 // A Kov whose reply is a megabyte, held once and laid out whole, then the window made narrower: the reply's
 // lines at the width the window left are let go of once those at its new width are whole, and the Kov, left and
 // let go, opens again at the new width with nothing laid out again.
+// A Kov whose reply is a megabyte, laid out whole, left and opened again while its conversation is kept: its row,
+// made again at the widths a row passes through before it is placed (none, then the list's), takes up the very
+// lines it had at its own, with nothing laid out again.
+void TestKovsLeft::aKeptReplyOpensWithTheLinesItHad()
+{
+    LongReply f;
+    if (QTest::currentTestFailed())
+        return;
+    Reading &w = f.w;
+    QVERIFY(openKov(w, f.all[0], f.history));
+    w.settle();
+    ReplyTextItem *text = nullptr;
+    QTRY_VERIFY((text = w.reply(u"r1"_s)) && text->lines().isComplete());
+    const QPointer<const ReplyLines> laid(&text->lines());
+
+    QVERIFY(openKov(w, f.all[1], shortHistory(f.all[1])));
+    w.settle();
+    QVERIFY(!w.reply(u"r1"_s));
+    const qint64 handed = ReplyLines::laidOutByWorkers();
+    QVERIFY(openKov(w, f.all[0], f.history));
+    QTRY_VERIFY((text = w.reply(u"r1"_s)));
+    QVERIFY2(laid && &text->lines() == laid.data(), "the reply's lines were made again");
+    w.settle();
+    QCOMPARE(ReplyLines::laidOutByWorkers() - handed, 0);
+    w.checkLastWordsShown(text, f.history.last().content);
+    QVERIFY2(kov::test::QmlProblems::list().isEmpty(), qPrintable(kov::test::QmlProblems::list().join(u'\n')));
+}
+
 void TestKovsLeft::aReplyIsKeptAtTheWidthItWasLastLaidOutAt()
 {
     LongReply f;

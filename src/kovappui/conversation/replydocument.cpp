@@ -4,6 +4,7 @@
 #include "core/markdown.h"
 
 #include <QColor>
+#include <QHashFunctions>
 #include <QTextCharFormat>
 
 #include <algorithm>
@@ -26,6 +27,7 @@ ReplyDocument::Source ReplyDocument::Source::of(const ReplyParts &parts)
 std::optional<int> ReplyDocument::update(const Source &read, int first)
 {
     m_unread = {};
+    m_hash.reset();
     const QString &source = read.text;
     const QList<qsizetype> &starts = read.starts;
     const auto sourceEnd = [&](qsizetype part) { return part + 1 < starts.size() ? starts[part + 1] : source.size(); };
@@ -100,6 +102,7 @@ void ReplyDocument::setSource(const QString &source)
     m_spans.clear();
     m_parts.clear();
     m_unread = {};
+    m_hash.reset();
     m_previous = QChar();
     m_parts.append({0, 0, m_previous, source.size()});
     append(source, QString());
@@ -144,6 +147,13 @@ void ReplyDocument::append(const QString &markdown, const QString &fence)
         else
             m_spans.append(span);
     }
+}
+
+size_t ReplyDocument::textHash() const
+{
+    if (!m_hash)
+        m_hash = qHash(m_text);
+    return *m_hash;
 }
 
 qsizetype ReplyDocument::spanAt(int position) const

@@ -70,6 +70,8 @@ public:
     void setUnread(const Unread &unread) { m_unread = unread; }
 
     const QString &text() const { return m_text; }
+    // The text's hash, worked out once for each text: what lines laid out before are kept by.
+    size_t textHash() const;
     int length() const { return int(m_text.size()); }
     const QList<Span> &spans() const { return m_spans; }
     // Which way each paragraph reads.
@@ -105,6 +107,7 @@ private:
     QChar m_previous;
     ReplyParagraphs m_paragraphs;
     Unread m_unread;
+    mutable std::optional<size_t> m_hash;
 };
 
 } // namespace kov

@@ -126,7 +126,7 @@ ReplyLines::~ReplyLines()
         const QFuture<QList<Line>> future = m_watcher.future();
         for (int i = m_taken; i < future.resultCount(); ++i)
             laid += future.resultAt(i);
-        kept().keep(Kept{qHash(m_document->text()), m_document->length(), m_width, m_font.toString()}, laid, false);
+        kept().keep(Kept{m_document->textHash(), m_document->length(), m_width, m_font.toString()}, laid, false);
     }
     cancelJob();
 }
@@ -155,7 +155,7 @@ void ReplyLines::keepWhole()
     // Whichever job laid out the last of them: a reply taken up from its kept start is kept whole once done,
     // or it would be laid out from there again at every reopening.
     if (m_keepWhenDone && laidOut() >= length() && m_document)
-        kept().keep(Kept{qHash(m_document->text()), length(), m_width, m_font.toString()}, m_lines, true);
+        kept().keep(Kept{m_document->textHash(), length(), m_width, m_font.toString()}, m_lines, true);
 }
 
 QTextOption ReplyLines::textOption(const QFont &font)
@@ -336,7 +336,7 @@ void ReplyLines::layOutRest(int firstLine)
     // Never for lines laid out on from elsewhere (a delta's): each would read the whole text again to be kept.
     m_keepWhenDone = from == 0 && length >= m_workerLength;
     if (m_keepWhenDone) {
-        const Kept key{qHash(m_document->text()), length, m_width, description};
+        const Kept key{m_document->textHash(), length, m_width, description};
         if (const auto found = kept().lines.constFind(key); found != kept().lines.cend()) {
             m_lines = found.value();
             m_laidHeight = m_lines.isEmpty() ? 0 : m_lines.last().y + m_lines.last().height;
@@ -588,16 +588,19 @@ void ReplyLines::countText()
     const qreal perLine = wraps()
                               ? std::max<qreal>(1, std::floor(m_width / std::max<qreal>(1, metrics.averageCharWidth())))
                               : std::numeric_limits<qreal>::max();
-    const QString &text = m_document->text();
+    // Each line break is the one before a paragraph's start: the paragraphs are walked, not the characters.
+    const ReplyParagraphs &paragraphs = m_document->paragraphs();
     qreal lines = 0;
     int lineStart = from;
-    for (int i = from; i <= end; ++i) {
-        if (i == end || text[i] == QChar::LineSeparator) {
-            if (i < end || i > lineStart)
-                lines += std::max<qreal>(1, std::ceil((i - lineStart) / perLine));
-            lineStart = i + 1;
-        }
+    for (int next = paragraphs.paragraphOf(from) + 1; next < paragraphs.count(); ++next) {
+        const int lineBreak = paragraphs.start(next) - 1;
+        if (lineBreak >= end)
+            break;
+        lines += std::max<qreal>(1, std::ceil((lineBreak - lineStart) / perLine));
+        lineStart = lineBreak + 1;
     }
+    if (end > lineStart)
+        lines += std::max<qreal>(1, std::ceil((end - lineStart) / perLine));
     m_restHeight = lines * step;
 }
 

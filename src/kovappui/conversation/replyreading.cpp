@@ -127,6 +127,7 @@ ReplyReading::~ReplyReading()
 {
     // The lines point at the document: they go first.
     m_lastLines.reset();
+    m_wholeLines.reset();
 }
 
 std::shared_ptr<ReplyReading> ReplyReading::of(QObject *conversation, const QString &messageId)
@@ -208,7 +209,20 @@ std::shared_ptr<ReplyLines> ReplyReading::lines(qreal width, const QFont &font)
         lines->setDocument(&m_document);
         m_laid.append({width, description, lines});
     }
+    // The last lines laid out whole stay too: a row is made at widths it only passes through (none, then the
+    // list's) before its own, where these stand ready.
+    // They go once the lines asked for last are whole themselves.
+    if (m_lastLines && m_lastLines != lines && m_lastLines->isComplete() && m_document.length() > 0)
+        m_wholeLines = m_lastLines;
     m_lastLines = lines;
+    disconnect(m_wholeWatch);
+    if (m_wholeLines && m_wholeLines != lines)
+        m_wholeWatch = connect(lines.get(), &ReplyLines::linesChanged, this, [this] {
+            if (m_lastLines && m_lastLines->isComplete()) {
+                disconnect(m_wholeWatch);
+                m_wholeLines.reset();
+            }
+        });
     return lines;
 }
 
@@ -255,6 +269,8 @@ void ReplyReading::partsChanged()
         m_aside.setFuture(QtConcurrent::run([document = m_document, source = std::move(source), first, change] {
             Read read{document, std::nullopt, change};
             read.changed = read.document.update(source, first);
+            // Worked out here, not by the window's thread when the lines look for those kept.
+            read.document.textHash();
             return read;
         }));
         // Till then the lines count what comes, so that the reply stands near as tall as it will.

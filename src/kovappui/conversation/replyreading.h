@@ -97,6 +97,8 @@ private:
     };
     QList<Laid> m_laid;
     std::shared_ptr<ReplyLines> m_lastLines;
+    std::shared_ptr<ReplyLines> m_wholeLines;
+    QMetaObject::Connection m_wholeWatch;
     QList<QPointer<MessageRowPresentation>> m_rows;
 };
 
