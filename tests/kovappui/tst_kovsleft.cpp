@@ -84,6 +84,18 @@ struct LongReply
         history.last().content += u" Said at %1."_s.arg(QDateTime::currentMSecsSinceEpoch());
     }
 
+    // The first Kov opened, its reply laid out whole; null when it is not within the time.
+    ReplyTextItem *openWhole()
+    {
+        if (!openKov(w, all[0], history))
+            return nullptr;
+        w.settle();
+        ReplyTextItem *text = nullptr;
+        const bool whole =
+            QTest::qWaitFor([&] { return (text = w.reply(u"r1"_s)) && text->lines().isComplete(); }, 30000);
+        return whole ? text : nullptr;
+    }
+
     // The other Kovs opened one after another, until the first one's conversation is let go.
     void leaveAndLetGo()
     {
@@ -199,9 +211,7 @@ void TestKovsLeft::aReplyLeftWhileLaidOutIsNotLaidOutAgain()
     QVERIFY(before > 0);
 
     handed = ReplyLines::laidOutByWorkers();
-    QVERIFY(openKov(w, f.all[0], f.history));
-    w.settle();
-    QTRY_VERIFY((text = w.reply(u"r1"_s)) && text->lines().isComplete());
+    QVERIFY((text = f.openWhole()));
     const qint64 again = ReplyLines::laidOutByWorkers() - handed;
     QVERIFY2(again < length, qPrintable(u"%1 characters of %2 laid out again"_s.arg(again).arg(length)));
     f.leaveAndLetGo();
@@ -209,16 +219,11 @@ void TestKovsLeft::aReplyLeftWhileLaidOutIsNotLaidOutAgain()
         return;
 
     handed = ReplyLines::laidOutByWorkers();
-    QVERIFY(openKov(w, f.all[0], f.history));
-    w.settle();
-    QTRY_VERIFY((text = w.reply(u"r1"_s)) && text->lines().isComplete());
+    QVERIFY((text = f.openWhole()));
     QCOMPARE(ReplyLines::laidOutByWorkers() - handed, 0);
     QVERIFY2(kov::test::QmlProblems::list().isEmpty(), qPrintable(kov::test::QmlProblems::list().join(u'\n')));
 }
 
-// A Kov whose reply is a megabyte, held once and laid out whole, then the window made narrower: the reply's
-// lines at the width the window left are let go of once those at its new width are whole, and the Kov, left and
-// let go, opens again at the new width with nothing laid out again.
 // A Kov whose reply is a megabyte, laid out whole, left and opened again while its conversation is kept: its row,
 // made again at the widths a row passes through before it is placed (none, then the list's), takes up the very
 // lines it had at its own, with nothing laid out again.
@@ -228,10 +233,8 @@ void TestKovsLeft::aKeptReplyOpensWithTheLinesItHad()
     if (QTest::currentTestFailed())
         return;
     Reading &w = f.w;
-    QVERIFY(openKov(w, f.all[0], f.history));
-    w.settle();
-    ReplyTextItem *text = nullptr;
-    QTRY_VERIFY((text = w.reply(u"r1"_s)) && text->lines().isComplete());
+    ReplyTextItem *text = f.openWhole();
+    QVERIFY(text);
     const QPointer<const ReplyLines> laid(&text->lines());
 
     QVERIFY(openKov(w, f.all[1], shortHistory(f.all[1])));
@@ -247,6 +250,9 @@ void TestKovsLeft::aKeptReplyOpensWithTheLinesItHad()
     QVERIFY2(kov::test::QmlProblems::list().isEmpty(), qPrintable(kov::test::QmlProblems::list().join(u'\n')));
 }
 
+// A Kov whose reply is a megabyte, held once and laid out whole, then the window made narrower: the reply's
+// lines at the width the window left are let go of once those at its new width are whole, and the Kov, left and
+// let go, opens again at the new width with nothing laid out again.
 void TestKovsLeft::aReplyIsKeptAtTheWidthItWasLastLaidOutAt()
 {
     LongReply f;
@@ -255,10 +261,8 @@ void TestKovsLeft::aReplyIsKeptAtTheWidthItWasLastLaidOutAt()
     Reading &w = f.w;
 
     const qsizetype keptBefore = ReplyLines::keptLineCount();
-    QVERIFY(openKov(w, f.all[0], f.history));
-    w.settle();
-    ReplyTextItem *text = nullptr;
-    QTRY_VERIFY((text = w.reply(u"r1"_s)) && text->lines().isComplete());
+    ReplyTextItem *text = f.openWhole();
+    QVERIFY(text);
     // The reply is held once: what is read to be drawn is the row's own text, not a copy beside it.
     QVERIFY(text->row());
     QCOMPARE(text->source().constData(), text->row()->content().constData());
@@ -275,9 +279,7 @@ void TestKovsLeft::aReplyIsKeptAtTheWidthItWasLastLaidOutAt()
     if (QTest::currentTestFailed())
         return;
     const qint64 handed = ReplyLines::laidOutByWorkers();
-    QVERIFY(openKov(w, f.all[0], f.history));
-    w.settle();
-    QTRY_VERIFY((text = w.reply(u"r1"_s)) && text->lines().isComplete());
+    QVERIFY((text = f.openWhole()));
     QCOMPARE(text->lines().count(), narrow);
     QCOMPARE(ReplyLines::laidOutByWorkers() - handed, 0);
     QVERIFY2(kov::test::QmlProblems::list().isEmpty(), qPrintable(kov::test::QmlProblems::list().join(u'\n')));

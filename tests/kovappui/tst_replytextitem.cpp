@@ -760,8 +760,8 @@ void TestReplyTextItem::aLongTextIsReadAside()
     const qreal counted = shown.reply->implicitHeight();
     if (!then.isEmpty())
         shown.reply->setSource(then);
-    const bool short_ = then.size() > 0 && then.size() < ReplyReading::readAsideCharacters;
-    QCOMPARE(shown.reply->document().length() > 0, short_);
+    const bool readAtOnce = !then.isEmpty() && then.size() < ReplyReading::readAsideCharacters;
+    QCOMPARE(shown.reply->document().length() > 0, readAtOnce);
     workers->release();
     const Read whole(last);
     QTRY_VERIFY_WITH_TIMEOUT(shown.reply->lines().isComplete(), 60000);

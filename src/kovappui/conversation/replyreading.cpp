@@ -273,9 +273,12 @@ void ReplyReading::partsChanged()
             read.document.textHash();
             return read;
         }));
-        // Till then the lines count what comes, so that the reply stands near as tall as it will.
-        m_document.setUnread({unread.size(), unread.count(u'\n')});
-        recount();
+        // Till then the lines count what comes, so that the reply stands near as tall as it will (counted already
+        // when the text was cut aside).
+        if (m_document.unread() == ReplyDocument::Unread{}) {
+            m_document.setUnread({unread.size(), unread.count(u'\n')});
+            recount();
+        }
         Q_EMIT sourceChanged();
         return;
     }

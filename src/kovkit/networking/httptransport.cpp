@@ -157,16 +157,13 @@ bool drainInto(QNetworkReply *reply, const std::function<bool(QByteArrayView)> &
 void holdInto(QNetworkReply *reply, QByteArray &body, Exchange &exchange, bool inflates, qint64 limit)
 {
     if (inflaterFor(reply, exchange, inflates, limit)) {
-        const auto collect = [&body](QByteArrayView chunk) {
-            body += chunk;
-            return true;
-        };
-        while (reply->bytesAvailable() > 0) {
-            const QByteArray chunk = reply->read(64 * 1024);
-            if (chunk.isEmpty())
-                break;
-            take(chunk, collect, exchange);
-        }
+        drainInto(
+            reply,
+            [&body](QByteArrayView chunk) {
+                body += chunk;
+                return true;
+            },
+            exchange, inflates);
         return;
     }
     const qint64 available = reply->bytesAvailable();
